@@ -1,0 +1,25 @@
+# Shared build settings and helpers for every target of the project.
+include_guard(GLOBAL)
+
+set(KV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+if(KV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KV_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kv_library(NAME DIR SOURCES ... LIBS ...): a static library whose headers are included
+# by path from the source root ("kit/db/Database.h", "app/uKvModuleApp.h").
+function(kv_library name)
+    cmake_parse_arguments(KV "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${KV_SOURCES})
+    target_include_directories(${name} PUBLIC ${KV_ROOT})
+    target_compile_options(${name} PRIVATE ${KV_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${KV_LIBS})
+endfunction()

@@ -1,0 +1,37 @@
+#pragma once
+// Exception types of the form layer. Messages are UTF-8.
+#include <stdexcept>
+#include <string>
+#include <QString>
+
+namespace forms {
+
+// Base of the layer's own failures; message() gives the text as QString.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Data-access misuse (fields, data-set states).
+class DataSetError : public Error {
+public:
+    using Error::Error;
+};
+
+// A text or number that cannot be converted (code page 1251, number parsing).
+class ConvertError : public Error {
+public:
+    using Error::Error;
+};
+
+// Cancels an operation without any message; the unhandled-exception hook drops it.
+class SilentAbort : public Error {
+public:
+    explicit SilentAbort(const QString& text = QString()) : Error(text) {}
+};
+
+[[noreturn]] inline void abortSilently(const QString& text = QString()) { throw SilentAbort(text); }
+
+} // namespace forms
