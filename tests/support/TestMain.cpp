@@ -3,7 +3,11 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
+
+// A test executable may define this to run under its own application class.
+std::unique_ptr<QApplication> kvCreateTestApplication(int& argc, char** argv) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -15,7 +19,9 @@ int main(int argc, char** argv)
         QDir().mkpath(lock);
         setenv("FIREBIRD_LOCK", lock.toLocal8Bit().constData(), 1);
     }
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app = kvCreateTestApplication
+        ? kvCreateTestApplication(argc, argv)
+        : std::make_unique<QApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
