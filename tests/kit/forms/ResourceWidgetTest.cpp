@@ -1,0 +1,67 @@
+#include "kit/forms/widgets/CursorRegistry.h"
+#include "kit/forms/widgets/FontSubstitution.h"
+#include "kit/forms/widgets/ImageList.h"
+
+#include "FormsWidgetTestHelpers.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+TEST(ResourceWidget, StoredFontNamesAreDrawnWithTheirSubstitutes)
+{
+    forms::installFontSubstitutions();
+    forms::installFontSubstitutions(); // twice adds nothing twice
+    struct Case {
+        QString stored;
+        QString drawn;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QFont::substitutes(c.stored).filter(c.drawn, Qt::CaseInsensitive).size(), 1)
+            << c.stored.toStdString();
+        QFont font(c.stored, 10);
+        EXPECT_EQ(font.family(), c.stored); // the stored name stays
+        EXPECT_EQ(QFontInfo(font).family(), c.drawn) << c.stored.toStdString();
+    }
+}
+
+TEST(ResourceWidget, ImageListKeepsIndexesAndItsSize)
+{
+    forms::ImageList list(QSize(20, 20));
+    QPixmap big(40, 40);
+    big.fill(Qt::red);
+    QPixmap exact(20, 20);
+    exact.fill(Qt::blue);
+    EXPECT_EQ(list.add(big), 0);
+    EXPECT_EQ(list.add(exact), 1);
+    list.set(5, QIcon(exact));
+    EXPECT_EQ(list.count(), 6);
+    EXPECT_EQ(list.pixmap(0).size(), QSize(20, 20));
+    EXPECT_EQ(list.pixmap(0).toImage().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(list.pixmap(5).toImage().pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_TRUE(list.icon(3).isNull());
+    EXPECT_TRUE(list.icon(6).isNull());
+    EXPECT_TRUE(list.icon(-1).isNull());
+    EXPECT_TRUE(list.pixmap(40).isNull());
+}
+
+TEST(ResourceWidget, CursorsAreFoundByTheirNumbers)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    forms::CursorRegistry::registerCursor(10, QCursor(picture, 4, 28));
+    forms::CursorRegistry::registerCursor(11, QCursor(Qt::CrossCursor));
+    EXPECT_TRUE(forms::CursorRegistry::contains(10));
+    EXPECT_EQ(forms::CursorRegistry::cursor(10).shape(), Qt::BitmapCursor);
+    EXPECT_EQ(forms::CursorRegistry::cursor(10).hotSpot(), QPoint(4, 28));
+    EXPECT_EQ(forms::CursorRegistry::cursor(11).shape(), Qt::CrossCursor);
+    EXPECT_FALSE(forms::CursorRegistry::contains(12));
+    EXPECT_EQ(forms::CursorRegistry::cursor(12).shape(), Qt::ArrowCursor);
+}
