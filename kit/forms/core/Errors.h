@@ -26,6 +26,12 @@ public:
     using Error::Error;
 };
 
+// Text that is no well-formed XML, or an encoding the reader does not know.
+class XmlError : public Error {
+public:
+    using Error::Error;
+};
+
 // Cancels an operation without any message; the unhandled-exception hook drops it.
 class SilentAbort : public Error {
 public:
