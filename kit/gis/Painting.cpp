@@ -1,0 +1,163 @@
+#include "kit/gis/Painting.h"
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <numbers>
+
+namespace gis {
+
+QPen qtPen(const Pen& pen, const ViewTransform& transform)
+{
+    if (pen.style == 0)
+        return QPen(Qt::NoPen);
+    const Qt::PenStyle style = pen.style <= 5 ? Qt::PenStyle(pen.style) : Qt::SolidLine;
+    const double width = pen.scale > 0 ? transform.distanceToDevice(pen.scale) : 0;
+    QPen out(toQColor(pen.colour), width >= 1 ? width : 0, style);
+    out.setCapStyle(Qt::FlatCap);
+    out.setJoinStyle(Qt::MiterJoin);
+    return out;
+}
+
+QBrush qtBrush(const Brush& brush)
+{
+    if (brush.pattern == 0 || brush.pattern > Qt::DiagCrossPattern)
+        return QBrush(Qt::NoBrush);
+    return QBrush(toQColor(brush.colour), Qt::BrushStyle(brush.pattern));
+}
+
+void toDevice(const ViewTransform& t, const Point* pts, int n, QPolygonF& out)
+{
+    out.resize(n);
+    QPointF* dst = out.data();
+    for (int i = 0; i < n; ++i)
+        dst[i] = t.toDevice(pts[i]);
+}
+
+void drawContours(const DrawContext& ctx, const Vector& points, const Parts& parts, bool closed)
+{
+    const int n = points.count();
+    if (n == 0)
+        return;
+    QPainter& p = ctx.painter;
+    if (parts.empty() || sanitizedParts(parts, n).size() == 1) {
+        toDevice(ctx.transform, points.data(), n, ctx.scratch);
+        if (closed && n >= 3)
+            p.drawPolygon(ctx.scratch, Qt::OddEvenFill);
+        else if (n == 1)
+            p.drawPoint(ctx.scratch[0]);
+        else
+            p.drawPolyline(ctx.scratch);
+        return;
+    }
+    const std::vector<int> starts = sanitizedParts(parts, n);
+    if (!closed) {
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const int end = k + 1 < starts.size() ? starts[k + 1] : n;
+            toDevice(ctx.transform, points.data() + starts[k], end - starts[k], ctx.scratch);
+            if (ctx.scratch.size() == 1)
+                p.drawPoint(ctx.scratch[0]);
+            else
+                p.drawPolyline(ctx.scratch);
+        }
+        return;
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1] : n;
+        toDevice(ctx.transform, points.data() + starts[k], end - starts[k], ctx.scratch);
+        path.addPolygon(ctx.scratch);
+        path.closeSubpath();
+    }
+    p.drawPath(path);
+}
+
+QStringList splitTextLines(const QString& text)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(current);
+            current.clear();
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty() || lines.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+TextBlockMetrics measureTextBlock(const FontTool& font, const QStringList& lines)
+{
+    const QFontMetricsF fm(font.metricsFont());
+    const double unit = 1.0 / FontTool::MetricsPixelSize;
+    TextBlockMetrics m;
+    m.lineSpacing = fm.lineSpacing() * unit;
+    m.ascent = fm.ascent() * unit;
+    m.lineWidths.reserve(std::size_t(lines.size()));
+    for (const QString& line : lines) {
+        const double w = fm.horizontalAdvance(line) * unit;
+        m.lineWidths.push_back(w);
+        m.width = std::max(m.width, w);
+    }
+    return m;
+}
+
+QStringList wrapTextLines(const FontTool& font, double height, const QStringList& lines, double width)
+{
+    if (height <= 0)
+        return lines;
+    const QFontMetricsF fm(font.metricsFont());
+    const double limit = width / height * FontTool::MetricsPixelSize;
+    QStringList out;
+    for (const QString& line : lines) {
+        const QStringList words = line.split(u' ', Qt::KeepEmptyParts);
+        QString current;
+        for (const QString& word : words) {
+            const QString candidate = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && fm.horizontalAdvance(candidate) > limit) {
+                out.append(current);
+                current = word;
+            } else {
+                current = candidate;
+            }
+        }
+        out.append(current);
+    }
+    return out;
+}
+
+void drawTextBlock(const DrawContext& ctx, const Point& topLeft, double angle, const FontTool& font, double height,
+    const QStringList& lines, const std::vector<double>& xOffsets)
+{
+    const double sy = ctx.transform.pixelsPerUnitY() * height / FontTool::MetricsPixelSize;
+    // Below half a device pixel a text is not legible; above 2^15 Qt's text engines misbehave.
+    if (!(height > 0) || sy * FontTool::MetricsPixelSize < 0.5 || sy * FontTool::MetricsPixelSize > 32768)
+        return;
+    QPainter& p = ctx.painter;
+    p.save();
+    const QFont qfont = font.metricsFont();
+    const QFontMetricsF fm(qfont);
+    p.setFont(qfont);
+    p.setPen(toQColor(font.colour()));
+    // Entity units with y down, turned counter-clockwise in the y-up frame, then font units.
+    p.translate(ctx.transform.toDevice(topLeft));
+    p.scale(ctx.transform.pixelsPerUnitX(), ctx.transform.pixelsPerUnitY());
+    if (angle != 0)
+        p.rotate(-angle * 180 / std::numbers::pi);
+    p.scale(height / FontTool::MetricsPixelSize, height / FontTool::MetricsPixelSize);
+    const double unitToFont = FontTool::MetricsPixelSize / height;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double dx = std::size_t(i) < xOffsets.size() ? xOffsets[std::size_t(i)] * unitToFont : 0;
+        p.drawText(QPointF(dx, fm.ascent() + fm.lineSpacing() * double(i)), lines.at(i));
+    }
+    p.restore();
+}
+
+} // namespace gis

@@ -1,0 +1,82 @@
+#include "kit/gis/RichTextEntity.h"
+#include "kit/gis/ByteStream.h"
+#include "kit/gis/DrawContext.h"
+#include "kit/gis/Errors.h"
+#include "kit/gis/PlaneGeometry.h"
+#include <QFile>
+#include <QPainter>
+
+namespace gis {
+namespace {
+
+RichText::Painter& installedPainter()
+{
+    static RichText::Painter painter;
+    return painter;
+}
+
+} // namespace
+
+void RichText::setPainter(Painter painter) { installedPainter() = std::move(painter); }
+
+void RichText::assign(const Entity& other)
+{
+    checkSameKind(other);
+    *this = static_cast<const RichText&>(other);
+}
+
+void RichText::loadRtfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("cannot read the rich-text file %1: %2").arg(path, file.errorString()));
+    m_rtf = file.readAll();
+}
+
+std::vector<Vector> RichText::outlines() const
+{
+    return {Vector{{m_box.x1, m_box.y2}, {m_box.x2, m_box.y2}, {m_box.x2, m_box.y1}, {m_box.x1, m_box.y1}}};
+}
+
+void RichText::move(double dx, double dy) { m_box = Box(m_box.x1 + dx, m_box.y1 + dy, m_box.x2 + dx, m_box.y2 + dy); }
+
+void RichText::rotate(const Point& pivot, double angle)
+{
+    const Point tl = rotatedPoint({m_box.x1, m_box.y2}, pivot, angle);
+    move(tl.x - m_box.x1, tl.y - m_box.y2);
+}
+
+void RichText::draw(const DrawContext& ctx) const
+{
+    const Painter& paint = installedPainter();
+    if (!paint || m_rtf.isEmpty())
+        return;
+    QPainter& p = ctx.painter;
+    p.save();
+    p.translate(ctx.transform.toDevice(Point{m_box.x1, m_box.y2}));
+    p.scale(ctx.transform.pixelsPerUnitX(), ctx.transform.pixelsPerUnitY());
+    paint(p, m_rtf, QSizeF(m_box.width(), m_box.height()));
+    p.restore();
+}
+
+void RichText::save(ByteWriter& w) const
+{
+    Entity::save(w);
+    w.writeDouble(m_box.x1);
+    w.writeDouble(m_box.y1);
+    w.writeDouble(m_box.x2);
+    w.writeDouble(m_box.y2);
+    w.writeBlock(m_rtf);
+}
+
+void RichText::load(ByteReader& r)
+{
+    const std::int32_t id = r.readInt32();
+    const double x1 = r.readDouble(), y1 = r.readDouble(), x2 = r.readDouble(), y2 = r.readDouble();
+    QByteArray rtf = r.readBlock();
+    setId(id);
+    m_box = Box(x1, y1, x2, y2);
+    m_rtf = std::move(rtf);
+}
+
+} // namespace gis
