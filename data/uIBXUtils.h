@@ -1,0 +1,33 @@
+#pragma once
+// Transaction parameter words and the pool of transactions of the second connection.
+#include <memory>
+#include <vector>
+
+namespace db {
+class Database;
+class Transaction;
+}
+
+// Clears the transaction's words and adds access, isolation and lock words by code.
+void SetTransactionParams(db::Transaction& transaction, int isolation, int access, int lock);
+
+// Hands out transactions for good: an entry once in use is never free again; when every
+// prepared one is taken the pool grows by one transaction with the engine's defaults.
+class TIBTransactionPool {
+public:
+    TIBTransactionPool(int count, db::Database& database);
+    ~TIBTransactionPool();
+    TIBTransactionPool(const TIBTransactionPool&) = delete;
+    TIBTransactionPool& operator=(const TIBTransactionPool&) = delete;
+
+    db::Transaction* GetTransaction();
+    int Count() const { return static_cast<int>(m_entries.size()); }
+
+private:
+    struct Entry {
+        std::unique_ptr<db::Transaction> transaction;
+        bool inUse = false;
+    };
+    db::Database& m_database;
+    std::vector<Entry> m_entries;
+};
