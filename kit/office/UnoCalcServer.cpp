@@ -1,0 +1,178 @@
+// The spreadsheet over LibreOffice Calc.
+#include "kit/office/UnoDocuments.h"
+#include "kit/office/UnoServers.h"
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <vector>
+
+namespace office::uno {
+
+namespace {
+
+using css::sheet::XSpreadsheet;
+using css::table::XCell;
+
+struct TextCell {
+    Reference<XCell> cell;
+    int row = 0;    // 0-based
+    int column = 0; // 0-based
+    QString text;
+};
+
+QString cellString(const Reference<XCell>& cell)
+{
+    return toQString(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString());
+}
+
+void setCellString(const Reference<XCell>& cell, const QString& text)
+{
+    // Through XText the content is stored as text, never interpreted as a number.
+    Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(toOUString(text));
+}
+
+class UnoCalcServer final : public CalcServer {
+public:
+    explicit UnoCalcServer(Reference<css::frame::XDesktop2> desktop)
+        : m_documents(std::move(desktop), "MS Excel 97",
+                      [](const Reference<css::frame::XModel>& model) {
+                          return Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is();
+                      },
+                      QStringLiteral("книгой электронной таблицы"))
+    {
+    }
+
+    void open(const QString& path) override { m_documents.open(path); }
+    void saveAs(const QString& path) override { m_documents.saveAs(path); }
+
+    int replaceAll(const QString& what, const QString& replacement) override
+    {
+        return guarded(QStringLiteral("Невозможно заменить текст в таблице"), [&] {
+            if (what.isEmpty())
+                return 0;
+            int count = 0;
+            for (TextCell& cell : textCellsHolding(what)) {
+                setCellString(cell.cell, cell.text.replace(what, replacement));
+                ++count;
+            }
+            return count;
+        });
+    }
+
+    std::optional<CellPosition> find(const QString& what) override
+    {
+        return guarded(QStringLiteral("Невозможно найти текст в таблице"), [&]() -> std::optional<CellPosition> {
+            if (what.isEmpty())
+                return std::nullopt;
+            std::optional<CellPosition> first;
+            for (const TextCell& cell : textCellsHolding(what)) {
+                const CellPosition position{cell.row + 1, cell.column + 1};
+                if (!first || position.row < first->row
+                    || (position.row == first->row && position.column < first->column))
+                    first = position;
+            }
+            return first;
+        });
+    }
+
+    bool setCellText(int row, int column, const QString& text) override
+    {
+        return guarded(QStringLiteral("Невозможно записать ячейку таблицы"), [&] {
+            const Reference<XSpreadsheet> sheet = activeSheet();
+            if (!insideSheet(sheet, row, column))
+                return false;
+            setCellString(sheet->getCellByPosition(column - 1, row - 1), text);
+            return true;
+        });
+    }
+
+    QString cellText(int row, int column) override
+    {
+        return guarded(QStringLiteral("Невозможно прочитать ячейку таблицы"), [&] {
+            const Reference<XSpreadsheet> sheet = activeSheet();
+            if (!insideSheet(sheet, row, column))
+                return QString();
+            return cellString(sheet->getCellByPosition(column - 1, row - 1));
+        });
+    }
+
+    bool isVisible() override { return m_documents.isVisible(); }
+    void setVisible(bool visible) override { m_documents.setVisible(visible); }
+    void activate() override { m_documents.activate(); }
+    bool isAlive() noexcept override { return m_documents.isAlive(); }
+    void quit() noexcept override { m_documents.quit(); }
+
+private:
+    Reference<XSpreadsheet> activeSheet() const
+    {
+        const Reference<css::frame::XModel> model = m_documents.current();
+        Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY);
+        if (view.is()) {
+            Reference<XSpreadsheet> sheet = view->getActiveSheet();
+            if (sheet.is())
+                return sheet;
+        }
+        Reference<css::sheet::XSpreadsheetDocument> document(model, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
+        if (sheets->getCount() == 0)
+            throw office::Error(QStringLiteral("В книге нет листов"));
+        return Reference<XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW);
+    }
+
+    static bool insideSheet(const Reference<XSpreadsheet>& sheet, int row, int column)
+    {
+        if (row < 1 || column < 1)
+            return false;
+        Reference<css::table::XColumnRowRange> range(sheet, UNO_QUERY_THROW);
+        return row <= range->getRows()->getCount() && column <= range->getColumns()->getCount();
+    }
+
+    // The text cells of the active sheet whose text holds `what`.
+    std::vector<TextCell> textCellsHolding(const QString& what) const
+    {
+        std::vector<TextCell> result;
+        Reference<css::sheet::XCellRangesQuery> query(activeSheet(), UNO_QUERY_THROW);
+        Reference<css::sheet::XSheetCellRanges> ranges = query->queryContentCells(css::sheet::CellFlags::STRING);
+        if (!ranges.is())
+            return result;
+        Reference<css::container::XEnumerationAccess> cells = ranges->getCells();
+        if (!cells.is())
+            return result;
+        Reference<css::container::XEnumeration> each = cells->createEnumeration();
+        while (each->hasMoreElements()) {
+            Reference<XCell> cell(each->nextElement(), UNO_QUERY);
+            if (!cell.is())
+                continue;
+            QString text = cellString(cell);
+            if (!text.contains(what, Qt::CaseSensitive))
+                continue;
+            const css::table::CellAddress address =
+                Reference<css::sheet::XCellAddressable>(cell, UNO_QUERY_THROW)->getCellAddress();
+            result.push_back({cell, int(address.Row), int(address.Column), std::move(text)});
+        }
+        return result;
+    }
+
+    UnoDocuments m_documents;
+};
+
+} // namespace
+
+std::unique_ptr<CalcServer> makeCalcServer(Reference<css::frame::XDesktop2> desktop)
+{
+    return std::make_unique<UnoCalcServer>(std::move(desktop));
+}
+
+} // namespace office::uno

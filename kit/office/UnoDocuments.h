@@ -1,0 +1,42 @@
+#pragma once
+// Private to the office layer: the documents one server object opened, and its current one.
+#include "kit/office/UnoSupport.h"
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <functional>
+#include <vector>
+
+namespace office::uno {
+
+class UnoDocuments {
+public:
+    // isRightKind tells whether a loaded model is the kind this server works on; storeFilter
+    // is the export filter of saveAs.
+    UnoDocuments(Reference<css::frame::XDesktop2> desktop, const char* storeFilter,
+                 std::function<bool(const Reference<css::frame::XModel>&)> isRightKind,
+                 QString kindText);
+
+    void open(const QString& path);
+    void saveAs(const QString& path);
+    // Stores a copy without changing the document's own location.
+    void storeCopy(const QString& path, const char* filter);
+
+    // Throws office::Error when no document is open.
+    Reference<css::frame::XModel> current() const;
+
+    bool isVisible();
+    void setVisible(bool visible);
+    void activate();
+    bool isAlive() noexcept;
+    void quit() noexcept;
+
+private:
+    Reference<css::frame::XDesktop2> m_desktop;
+    const char* m_storeFilter;
+    std::function<bool(const Reference<css::frame::XModel>&)> m_isRightKind;
+    QString m_kindText;
+    std::vector<Reference<css::frame::XModel>> m_opened;
+    Reference<css::frame::XModel> m_current;
+};
+
+} // namespace office::uno

@@ -1,0 +1,225 @@
+// The word processor over LibreOffice Writer.
+#include "kit/office/UnoDocuments.h"
+#include "kit/office/UnoServers.h"
+#include <QTemporaryDir>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/util/XSearchDescriptor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
+#include <optional>
+
+namespace office::uno {
+
+namespace {
+
+using css::text::XText;
+using css::text::XTextCursor;
+using css::text::XTextRange;
+
+rtl::OUString ascii(const char* text) { return rtl::OUString::createFromAscii(text); }
+
+class UnoWordServer final : public WordServer {
+public:
+    explicit UnoWordServer(Reference<css::frame::XDesktop2> desktop)
+        : m_documents(std::move(desktop), "MS Word 97",
+                      [](const Reference<css::frame::XModel>& model) {
+                          return Reference<css::text::XTextDocument>(model, UNO_QUERY).is();
+                      },
+                      QStringLiteral("текстовым документом"))
+    {
+    }
+
+    void open(const QString& path) override { m_documents.open(path); }
+    void saveAs(const QString& path) override { m_documents.saveAs(path); }
+
+    bool replaceFirst(const QString& find, const QString& replace) override
+    {
+        return guarded(QStringLiteral("Невозможно заменить текст в документе"), [&] {
+            if (find.isEmpty())
+                return false;
+            Search search(document(), find);
+            Reference<XTextRange> match = search.next(nullptr);
+            if (!match.is())
+                return false;
+            replaceRange(match, replace);
+            return true;
+        });
+    }
+
+    int replaceAll(const QString& find, const QString& replace) override
+    {
+        return guarded(QStringLiteral("Невозможно заменить текст в документе"), [&] {
+            if (find.isEmpty())
+                return 0;
+            Search search(document(), find);
+            int count = 0;
+            Reference<XTextRange> match = search.next(nullptr);
+            while (match.is()) {
+                Reference<XTextRange> end = replaceRange(match, replace);
+                ++count;
+                match = search.next(end);
+            }
+            return count;
+        });
+    }
+
+    void copyWholeStory() override
+    {
+        guarded(QStringLiteral("Невозможно скопировать документ"), [&] {
+            if (!m_copyFolder) {
+                m_copyFolder.emplace();
+                if (!m_copyFolder->isValid())
+                    throw office::Error(QStringLiteral("Невозможно создать временную папку"));
+            }
+            m_copyPath = m_copyFolder->filePath(QStringLiteral("copy.odt"));
+            m_documents.storeCopy(m_copyPath, "writer8");
+        });
+    }
+
+    void insertCopyAfterPageBreak() override
+    {
+        guarded(QStringLiteral("Невозможно вставить копию документа"), [&] {
+            if (m_copyPath.isEmpty())
+                throw office::Error(QStringLiteral("Документ не скопирован"));
+            Reference<XText> body = document()->getText();
+            Reference<XTextCursor> cursor = body->createTextCursor();
+            cursor->gotoEnd(false);
+            body->insertControlCharacter(Reference<XTextRange>(cursor.get()),
+                                         css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+            Reference<css::beans::XPropertySet> paragraph(cursor, UNO_QUERY_THROW);
+            paragraph->setPropertyValue(ascii("BreakType"), Any(css::style::BreakType_PAGE_BEFORE));
+            Reference<css::document::XDocumentInsertable> insertable(cursor, UNO_QUERY_THROW);
+            insertable->insertDocumentFromURL(fileUrl(m_copyPath), Sequence<css::beans::PropertyValue>());
+        });
+    }
+
+    bool isVisible() override { return m_documents.isVisible(); }
+    void setVisible(bool visible) override { m_documents.setVisible(visible); }
+    void activate() override { m_documents.activate(); }
+    bool isAlive() noexcept override { return m_documents.isAlive(); }
+    void quit() noexcept override { m_documents.quit(); }
+
+private:
+    // Matches in the body of the document, tables included, in document order.
+    class Search {
+    public:
+        Search(const Reference<css::text::XTextDocument>& document, const QString& find)
+            : m_searchable(document, UNO_QUERY_THROW), m_body(document->getText()),
+              m_compare(m_body, UNO_QUERY_THROW)
+        {
+            m_descriptor = m_searchable->createSearchDescriptor();
+            m_descriptor->setSearchString(toOUString(find));
+            Reference<css::beans::XPropertySet> options(m_descriptor, UNO_QUERY_THROW);
+            options->setPropertyValue(ascii("SearchCaseSensitive"), Any(true));
+            options->setPropertyValue(ascii("SearchRegularExpression"), Any(false));
+            options->setPropertyValue(ascii("SearchWords"), Any(false));
+            options->setPropertyValue(ascii("SearchSimilarity"), Any(false));
+        }
+
+        // The first match after `after`, or from the start when after is null.
+        Reference<XTextRange> next(const Reference<XTextRange>& after)
+        {
+            Reference<css::uno::XInterface> hit =
+                after.is() ? m_searchable->findNext(Reference<css::uno::XInterface>(after.get()), m_descriptor)
+                           : m_searchable->findFirst(m_descriptor);
+            while (hit.is()) {
+                Reference<XTextRange> range(hit, UNO_QUERY);
+                if (range.is() && inBody(range))
+                    return range;
+                hit = m_searchable->findNext(hit, m_descriptor);
+            }
+            return nullptr;
+        }
+
+    private:
+        // The body itself, or a table anchored in the body (at any depth of nesting).
+        bool inBody(const Reference<XTextRange>& range, int depth = 0) const
+        {
+            if (range->getText() == m_body)
+                return true;
+            Reference<css::beans::XPropertySet> properties(range, UNO_QUERY);
+            if (depth > 16 || !properties.is()
+                || !properties->getPropertySetInfo()->hasPropertyByName(ascii("TextTable")))
+                return false;
+            Reference<css::text::XTextContent> table(properties->getPropertyValue(ascii("TextTable")), UNO_QUERY);
+            if (!table.is())
+                return false;
+            Reference<XTextRange> anchor = table->getAnchor();
+            if (!anchor.is())
+                return false;
+            try {
+                // Only a range of the body text compares with the body's start.
+                m_compare->compareRegionStarts(anchor, m_body->getStart());
+                return true;
+            } catch (const css::lang::IllegalArgumentException&) {
+                return inBody(anchor, depth + 1);
+            }
+        }
+
+        Reference<css::util::XSearchable> m_searchable;
+        Reference<XText> m_body;
+        Reference<css::text::XTextRangeCompare> m_compare;
+        Reference<css::util::XSearchDescriptor> m_descriptor;
+    };
+
+    Reference<css::text::XTextDocument> document() const
+    {
+        return Reference<css::text::XTextDocument>(m_documents.current(), UNO_QUERY_THROW);
+    }
+
+    // Puts the replacement over the range; returns a collapsed range after the new text.
+    static Reference<XTextRange> replaceRange(const Reference<XTextRange>& range, const QString& replacement)
+    {
+        Reference<XText> text = range->getText();
+        Reference<XTextCursor> cursor = text->createTextCursorByRange(range);
+        cursor->setString(rtl::OUString());
+        cursor->collapseToEnd();
+        const Reference<XTextRange> at(cursor.get());
+        QString piece;
+        const auto flush = [&] {
+            if (!piece.isEmpty())
+                text->insertString(at, toOUString(piece), false);
+            piece.clear();
+        };
+        for (qsizetype i = 0; i < replacement.size(); ++i) {
+            const QChar c = replacement.at(i);
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                flush();
+                const bool paragraph = c == QLatin1Char('\r');
+                text->insertControlCharacter(at,
+                                             paragraph ? css::text::ControlCharacter::PARAGRAPH_BREAK
+                                                       : css::text::ControlCharacter::LINE_BREAK,
+                                             false);
+                if (paragraph && i + 1 < replacement.size() && replacement.at(i + 1) == QLatin1Char('\n'))
+                    ++i;
+            } else {
+                piece.append(c);
+            }
+        }
+        flush();
+        return at;
+    }
+
+    UnoDocuments m_documents;
+    std::optional<QTemporaryDir> m_copyFolder;
+    QString m_copyPath;
+};
+
+} // namespace
+
+std::unique_ptr<WordServer> makeWordServer(Reference<css::frame::XDesktop2> desktop)
+{
+    return std::make_unique<UnoWordServer>(std::move(desktop));
+}
+
+} // namespace office::uno

@@ -1,0 +1,195 @@
+// The word processor over a real headless LibreOffice Writer.
+#include "OfficeEnvironment.h"
+#include "OfficeTestFiles.h"
+#include "kit/office/LibreOffice.h"
+#include "kit/office/OfficeError.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace office::test {
+
+namespace {
+
+class WordServerTest : public ::testing::Test {
+protected:
+    // Templates made once for the suite, in one converter run.
+    static void SetUpTestSuite()
+    {
+        templates = newTestFolder(QStringLiteral("word-templates"));
+        writeUtf8(templates + QStringLiteral("/main.fodt"),
+                  flatTextDocument({QStringLiteral("Адрес: [ADDRESS]"),
+                                    QStringLiteral("Площадь [AREA] кв. м, ещё раз [AREA]"),
+                                    QStringLiteral("|[ADDRESS]|Заказчик [CUSTOMER]|"),
+                                    QStringLiteral("[address] и [Address] не метки"),
+                                    QStringLiteral("Конец")},
+                                   QStringLiteral("Шапка [ADDRESS]")));
+        writeUtf8(templates + QStringLiteral("/receipt.fodt"),
+                  flatTextDocument({QStringLiteral("Расписка"), QStringLiteral("Владелец: [NAME]"),
+                                    QStringLiteral("Участок: [ADDRESS]")}));
+        convert({templates + QStringLiteral("/main.fodt"), templates + QStringLiteral("/receipt.fodt")},
+                QStringLiteral("doc:MS Word 97"), templates);
+    }
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = newTestFolder(QString::fromLatin1(info->name()));
+    }
+
+    // A copy of a template in this test's folder.
+    QString copyOf(const QString& name, const QString& as = QString()) const
+    {
+        const QString target = folder + QLatin1Char('/') + (as.isEmpty() ? name + QStringLiteral(".doc") : as);
+        EXPECT_TRUE(QFile::copy(templates + QLatin1Char('/') + name + QStringLiteral(".doc"), target));
+        return target;
+    }
+
+    std::unique_ptr<WordServer> openCopy(const QString& name)
+    {
+        auto server = LibreOffice::instance().createWordServer();
+        server->open(copyOf(name));
+        return server;
+    }
+
+    static inline QString templates;
+    QString folder;
+};
+
+TEST_F(WordServerTest, ReplaceAllFillsBodyAndTablesCaseSensitiveAndLeavesTheHeader)
+{
+    auto word = openCopy(QStringLiteral("main"));
+    EXPECT_EQ(word->replaceAll(QStringLiteral("[ADDRESS]"), QStringLiteral("ул. Мира, 5/1")), 2);
+    EXPECT_EQ(word->replaceAll(QStringLiteral("[AREA]"), QStringLiteral("1200")), 2);
+    EXPECT_EQ(word->replaceAll(QStringLiteral("[CUSTOMER]"), QString()), 1);
+    EXPECT_EQ(word->replaceAll(QStringLiteral("[NONE]"), QStringLiteral("x")), 0);
+    const QString out = folder + QStringLiteral("/filled.doc");
+    word->saveAs(out);
+    word->quit();
+
+    const QString body = documentText(out);
+    EXPECT_TRUE(body.contains(QStringLiteral("Адрес: ул. Мира, 5/1"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Площадь 1200 кв. м, ещё раз 1200"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("[address] и [Address] не метки"))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("[ADDRESS]"))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("[CUSTOMER]"))) << body.toStdString();
+    const QString pages = documentPagesText(out);
+    EXPECT_TRUE(pages.contains(QStringLiteral("Шапка [ADDRESS]"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("ул. Мира, 5/1"))) << pages.toStdString();
+}
+
+TEST_F(WordServerTest, ReplaceFirstTakesOneMatchAtATimeFromTheStart)
+{
+    auto word = openCopy(QStringLiteral("main"));
+    EXPECT_TRUE(word->replaceFirst(QStringLiteral("[AREA]"), QStringLiteral("первая")));
+    const QString once = folder + QStringLiteral("/once.doc");
+    word->saveAs(once);
+    EXPECT_TRUE(word->replaceFirst(QStringLiteral("[AREA]"), QStringLiteral("вторая")));
+    EXPECT_FALSE(word->replaceFirst(QStringLiteral("[AREA]"), QStringLiteral("третья")));
+    EXPECT_FALSE(word->replaceFirst(QString(), QStringLiteral("x")));
+    const QString twice = folder + QStringLiteral("/twice.doc");
+    word->saveAs(twice);
+    word->quit();
+
+    EXPECT_TRUE(documentText(once).contains(QStringLiteral("Площадь первая кв. м, ещё раз [AREA]")));
+    EXPECT_TRUE(documentText(twice).contains(QStringLiteral("Площадь первая кв. м, ещё раз вторая")));
+}
+
+TEST_F(WordServerTest, ReplaceAllEndsWhenTheValueHoldsItsOwnPlaceholder)
+{
+    auto word = openCopy(QStringLiteral("main"));
+    EXPECT_EQ(word->replaceAll(QStringLiteral("[AREA]"), QStringLiteral("<[AREA]>")), 2);
+    const QString out = folder + QStringLiteral("/out.doc");
+    word->saveAs(out);
+    word->quit();
+    EXPECT_TRUE(documentText(out).contains(QStringLiteral("Площадь <[AREA]> кв. м, ещё раз <[AREA]>")));
+}
+
+TEST_F(WordServerTest, BreaksInValuesBecomeParagraphAndLineBreaks)
+{
+    struct Case {
+        const char* value;
+        const char* expected; // the document's lines around the value
+    };
+    const Case cases[] = {
+        {"один\rдва", "Адрес: один\nдва\nПлощадь"},
+        {"один\r\nдва", "Адрес: один\nдва\nПлощадь"},
+        {"\r", "Адрес: \n\nПлощадь"},
+        {"один\nдва", "Адрес: один\nдва\nПлощадь"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto word = LibreOffice::instance().createWordServer();
+        word->open(copyOf(QStringLiteral("main"), QStringLiteral("case%1.doc").arg(index)));
+        EXPECT_EQ(word->replaceAll(QStringLiteral("[ADDRESS]"), QString::fromUtf8(c.value)), 2);
+        const QString out = folder + QStringLiteral("/out%1.doc").arg(index++);
+        word->saveAs(out);
+        word->quit();
+        const QString text = documentText(out);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+    }
+}
+
+TEST_F(WordServerTest, SaveAsWritesTheStateOfThatMomentAndKeepsTheDocumentOpenUnderTheNewName)
+{
+    auto word = openCopy(QStringLiteral("main"));
+    const QString reports = folder + QStringLiteral("/Отчёты/ул. Мира, 5_1");
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString first = reports + QStringLiteral("/Описание участка - ул. Мира, 5_1.doc");
+    QFile stale(first);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+
+    word->saveAs(first); // overwrites
+    word->replaceAll(QStringLiteral("[ADDRESS]"), QStringLiteral("заполнено"));
+    EXPECT_TRUE(word->isAlive());
+    const QString second = reports + QStringLiteral("/второй.doc");
+    word->saveAs(second);
+    word->quit();
+
+    EXPECT_TRUE(documentText(first).contains(QStringLiteral("Адрес: [ADDRESS]")));
+    EXPECT_TRUE(documentText(second).contains(QStringLiteral("Адрес: заполнено")));
+}
+
+TEST_F(WordServerTest, CopiesAfterPageBreaksEachTakeTheNextValues)
+{
+    auto word = openCopy(QStringLiteral("receipt"));
+    word->copyWholeStory();
+    const QStringList owners{QStringLiteral("Иванов"), QStringLiteral("Петров"), QStringLiteral("Сидоров")};
+    for (qsizetype i = 0; i < owners.size(); ++i) {
+        EXPECT_EQ(word->replaceAll(QStringLiteral("[ADDRESS]"), QStringLiteral("пер. Тихий, 3")), 1);
+        EXPECT_EQ(word->replaceAll(QStringLiteral("[NAME]"), owners[i]), 1);
+        if (i + 1 < owners.size())
+            word->insertCopyAfterPageBreak();
+    }
+    const QString out = folder + QStringLiteral("/receipts.doc");
+    word->saveAs(out);
+    word->quit();
+
+    EXPECT_EQ(documentPageCount(out), 3);
+    const QStringList pages = documentPagesText(out).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Владелец: ") + owners[i])) << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Участок: пер. Тихий, 3"))) << pages[i].toStdString();
+    }
+}
+
+TEST_F(WordServerTest, WindowOperationsWorkOnTheCurrentDocument)
+{
+    auto word = openCopy(QStringLiteral("main"));
+    word->setVisible(true);
+    EXPECT_TRUE(word->isVisible());
+    word->activate();
+    word->setVisible(false);
+    EXPECT_FALSE(word->isVisible());
+    word->quit();
+}
+
+} // namespace
+
+} // namespace office::test
