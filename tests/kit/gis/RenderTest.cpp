@@ -1,0 +1,271 @@
+// The renderer on a QImage: y-up transform, layer order, culling, the before-paint hook,
+// pens, holes, texts, tables and map viewports checked at known pixels.
+#include "GisSamples.h"
+#include "kit/gis/Map.h"
+#include "kit/gis/MapRenderer.h"
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace gis;
+using namespace gistest;
+
+namespace {
+
+constexpr Colour Red = 0x0000FF, Green = 0x008000, Blue = 0xFF0000, White = 0xFFFFFF, Black = 0;
+
+Polygon filled(double x1, double y1, double x2, double y2, Colour colour)
+{
+    Polygon p(Vector{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+    p.setPen({0, 0, 0});
+    p.setBrush({1, colour, colour});
+    return p;
+}
+
+// 200 x 100 pixels showing map box (0, 0)-(20, 10): 10 pixels per metre, y up.
+struct Canvas {
+    QImage image{200, 100, QImage::Format_RGB32};
+    ViewTransform transform = ViewTransform::fitted(Box(0, 0, 20, 10), QSizeF(200, 100));
+
+    Canvas() { image.fill(Qt::white); }
+    void render(const Map& map, const RenderOptions& options = {}, const RenderServices* services = nullptr)
+    {
+        QPainter p(&image);
+        MapRenderer::render(p, map, transform, QRectF(0, 0, 200, 100), services, options);
+    }
+    Colour at(int x, int y) const { return fromQColor(image.pixelColor(x, y)); }
+};
+
+} // namespace
+
+TEST(Renderer, DrawsLayersBottomUpWithYUp)
+{
+    Map map;
+    Layer* bottom = map.createLayer(QStringLiteral("BOTTOM"), LayerKind::Secondary);
+    Layer* top = map.createLayer(QStringLiteral("TOP"), LayerKind::Secondary);
+    Layer* hidden = map.createLayer(QStringLiteral("HIDDEN"), LayerKind::Secondary);
+    bottom->add(filled(0, 0, 10, 10, Red));
+    top->add(filled(5, 0, 20, 2, Green));           // a strip along the bottom of the map
+    const int gone = top->add(filled(15, 5, 20, 10, Blue));
+    top->remove(gone);
+    hidden->add(filled(0, 0, 20, 10, Black));
+    hidden->setVisible(false);
+    Canvas c;
+    c.render(map);
+    struct Case {
+        int x, y;
+        Colour colour;
+    };
+    const Case cases[] = {
+        {20, 20, Red},      // map (2, 8)
+        {20, 95, Red},      // map (2, 0.5): left of the strip
+        {70, 95, Green},    // map (7, 0.5): the strip over the red square
+        {70, 50, Red},
+        {150, 95, Green},
+        {150, 50, White},
+        {180, 20, White},   // the deleted record
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.at(k.x, k.y), k.colour) << k.x << "," << k.y;
+}
+
+TEST(Renderer, HookCanSkipRecolourAndAddWithoutTouchingTheLayer)
+{
+    Map map;
+    Layer* lots = map.createLayer(QStringLiteral("LOTS"), LayerKind::Secondary);
+    lots->add(filled(0, 0, 5, 10, Red));
+    lots->add(filled(5, 0, 10, 10, Red));
+    lots->add(filled(10, 0, 15, 10, Red));
+    std::vector<std::pair<QString, int>> calls;
+    map.beforePaintEntity = [&](const QString& layer, int recNo, Entity& e, EntityList& extras) {
+        calls.emplace_back(layer, recNo);
+        if (recNo == 1)
+            return false;
+        if (recNo == 2)
+            e.brushIfAny()->colour = Blue;
+        if (recNo == 3)
+            extras.add(std::make_unique<Polygon>(filled(16, 0, 20, 10, Green)));
+        return true;
+    };
+    Canvas c;
+    c.render(map);
+    EXPECT_EQ(calls, (std::vector<std::pair<QString, int>>{{QStringLiteral("LOTS"), 1}, {QStringLiteral("LOTS"), 2}, {QStringLiteral("LOTS"), 3}}));
+    EXPECT_EQ(c.at(25, 50), White);
+    EXPECT_EQ(c.at(75, 50), Blue);
+    EXPECT_EQ(c.at(125, 50), Red);
+    EXPECT_EQ(c.at(180, 50), Green);
+    EXPECT_EQ(lots->entityAt(2)->brushIfAny()->colour, Red);
+}
+
+TEST(Renderer, CullsRecordsOutsideTheViewThroughTheIndex)
+{
+    Map map;
+    Layer* lots = map.createLayer(QStringLiteral("LOTS"), LayerKind::Secondary);
+    for (int i = 0; i < 100; ++i)
+        lots->add(filled(i * 10.0, 0, i * 10.0 + 5, 5, Red));   // x from 0 to 995
+    std::vector<int> drawn;
+    map.beforePaintEntity = [&](const QString&, int recNo, Entity&, EntityList&) {
+        drawn.push_back(recNo);
+        return true;
+    };
+    Canvas c;
+    c.render(map);
+    EXPECT_EQ(drawn, (std::vector<int>{1, 2, 3}));   // the view shows x 0..20 (+ a pixel margin)
+}
+
+TEST(Renderer, PenScaleIsAWidthInMapUnitsAndZeroIsOnePixel)
+{
+    struct Case {
+        double scale;
+        Colour atFourPixels;
+    };
+    const Case cases[] = {{0, White}, {1, Blue}, {0.05, White}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.scale);
+        Map map;
+        Polyline line(Vector{{0, 5}, {20, 5}});   // device row 50
+        line.setPen({1, Blue, k.scale});
+        map.createLayer(QStringLiteral("L"), LayerKind::Secondary)->add(line);
+        Canvas c;
+        c.render(map);
+        EXPECT_EQ(c.at(100, 50), Blue);
+        EXPECT_EQ(c.at(100, 54), k.atFourPixels);
+    }
+}
+
+TEST(Renderer, ContoursCombineEvenOdd)
+{
+    Map map;
+    Polygon p = filled(0, 0, 10, 10, Red);
+    p.points().append(Vector{{3, 3}, {7, 3}, {7, 7}, {3, 7}});
+    p.setParts({0, 4});
+    map.createLayer(QStringLiteral("L"), LayerKind::Secondary)->add(p);
+    Canvas c;
+    c.render(map);
+    EXPECT_EQ(c.at(10, 50), Red);
+    EXPECT_EQ(c.at(50, 50), White);
+}
+
+TEST(Renderer, TextDrawsInsideItsExtentOnly)
+{
+    Map map;
+    TrueTypeText t({2, 8}, 4, QStringLiteral("ЖЖЖ"));
+    t.font().setName(QStringLiteral("DejaVu Sans"));
+    t.font().setColour(Black);
+    map.createLayer(QStringLiteral("L"), LayerKind::Secondary)->add(t);
+    Canvas c;
+    c.render(map);
+    const QRect inside = c.transform.toDevice(t.extent()).toAlignedRect();
+    int dark = 0, darkOutside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (qGray(c.image.pixel(x, y)) > 128)
+                continue;
+            (inside.adjusted(-1, -1, 1, 1).contains(x, y) ? dark : darkOutside)++;
+        }
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(darkOutside, 0);
+    EXPECT_NEAR(t.extent().x1, 2, 1e-9);
+    EXPECT_NEAR(t.extent().y2, 8, 1e-9);
+    EXPECT_GT(t.blockWidth(), 3 * 2);          // three wide letters of em size 4
+    EXPECT_NEAR(t.blockHeight(), 4 * 1.164, 0.2);
+}
+
+TEST(Renderer, TableDrawsItsGrid)
+{
+    Map map;
+    TableEntity table;
+    std::vector<TableColumn> columns(2);
+    columns[0].width = 5;
+    columns[1].width = 10;
+    table.setColumns(columns);
+    table.setRowCount(2);
+    table.setTitleHeight(3);
+    table.setRowHeight(2);
+    table.setBox({2, 9}, {17, 2});
+    table.setGridPen({1, Black, 0});
+    map.createLayer(QStringLiteral("L"), LayerKind::Secondary)->add(table);
+    Canvas c;
+    c.render(map);
+    EXPECT_EQ(c.at(100, 10), Black);   // top border at map y 9
+    EXPECT_EQ(c.at(100, 40), Black);   // title bottom at y 6
+    EXPECT_EQ(c.at(100, 60), Black);   // between the rows at y 4
+    EXPECT_EQ(c.at(100, 80), Black);   // bottom border at y 2
+    EXPECT_EQ(c.at(70, 50), Black);    // column line at x 7
+    EXPECT_EQ(c.at(100, 50), White);
+}
+
+TEST(Renderer, ViewportShowsItsSlotMapClipped)
+{
+    // The shown map: a red square (1000, 2000)-(1010, 2010) and a green one outside the window.
+    Map shown;
+    Layer* lots = shown.createLayer(QStringLiteral("LOTS"), LayerKind::Secondary);
+    lots->add(filled(1000, 2000, 1010, 2010, Red));
+    lots->add(filled(990, 1990, 1030, 1995, Green));
+    struct Slots : RenderServices {
+        const Map* map = nullptr;
+        const Map* mapForSlot(int slot) const override { return slot == 0 ? map : nullptr; }
+    } services;
+    services.map = &shown;
+    // A page viewport at page (5, 8) of 10 x 6 units showing the map window from (995, 2015)
+    // at 1:2 with 1 page unit per map unit (k = 0.5).
+    Map page;
+    PreviewEntity viewport;
+    viewport.setPageRect({5, 8}, 10, 6);
+    viewport.setSlot(0);
+    viewport.setMapTopLeft({995, 2015});
+    viewport.setScale(2);
+    viewport.setUnitsPerMapUnit(1);
+    page.createLayer(QStringLiteral("PAGE"), LayerKind::Secondary)->add(viewport);
+    Canvas c;
+    c.render(page, {}, &services);
+    // Map (1005, 2005) -> page (5 + 10 * 0.5, 8 - 10 * 0.5) = (10, 3) -> pixel (100, 70).
+    EXPECT_EQ(c.at(100, 70), Red);
+    EXPECT_EQ(c.at(60, 70), White);     // page (6, 3) = map (997, 2005)
+    EXPECT_EQ(c.at(148, 78), White);    // the green strip lies below the window
+    EXPECT_EQ(c.at(100, 90), White);    // page y 1 is outside the viewport
+    // Without services the viewport draws only its (absent) frame.
+    Canvas bare;
+    bare.render(page);
+    EXPECT_EQ(bare.at(100, 70), White);
+}
+
+TEST(Renderer, TimerBetweenLayersAndAfterLayerCallbacks)
+{
+    Map map;
+    for (const char* name : {"A", "B", "C"})
+        map.createLayer(QString::fromLatin1(name), LayerKind::Secondary)->add(filled(0, 0, 1, 1, Red));
+    map.layerByName(QStringLiteral("B"))->setVisible(false);
+    int timer = 0;
+    map.timerCallback = [&] { ++timer; };
+    std::vector<QString> after;
+    RenderOptions options;
+    options.afterLayer = [&](const Layer& l, const DrawContext&) { after.push_back(l.name()); };
+    Canvas c;
+    c.render(map, options);
+    EXPECT_EQ(timer, 0);
+    options.callTimerBetweenLayers = true;
+    c.render(map, options);
+    EXPECT_EQ(timer, 1);
+    EXPECT_EQ(after, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+TEST(Renderer, RichTextGoesThroughTheInstalledPainter)
+{
+    Map map;
+    RichText rt({2, 8}, {12, 4});
+    rt.setRtf("{\\rtf1 x}");
+    map.createLayer(QStringLiteral("L"), LayerKind::Secondary)->add(rt);
+    QSizeF seen;
+    RichText::setPainter([&](QPainter& p, const QByteArray& rtf, const QSizeF& box) {
+        seen = box;
+        EXPECT_EQ(rtf, QByteArray("{\\rtf1 x}"));
+        p.fillRect(QRectF(0, 0, 1, 1), Qt::blue);   // one unit square at the box's top-left
+    });
+    Canvas c;
+    c.render(map);
+    RichText::setPainter(nullptr);
+    EXPECT_EQ(seen, QSizeF(10, 4));
+    EXPECT_EQ(c.at(25, 25), Blue);    // map (2.5, 7.5)
+    EXPECT_EQ(c.at(35, 25), White);
+}
