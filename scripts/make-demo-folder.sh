@@ -7,8 +7,12 @@ build=${BUILD_DIR:-$root/build}
 dir=${1:?usage: make-demo-folder.sh DIR}
 mkdir -p "$dir"
 cp -f "$build/Kvadrum" "$dir/Kvadrum"
-[ -f "$dir/kvset_demo.xml" ] || "$build/KvXMLGen" "$dir"
-mkdir -p "$dir/Data" "$dir/Отчеты"
+mkdir -p "$dir/Data" "$dir/Reports"
+if [ ! -f "$dir/kvset_demo.xml" ]; then
+    "$build/KvXMLGen" "$dir"
+    # The generator leaves the report folder empty; the demo has one.
+    sed -i "s|<key name=\"REPORT_PATH\"></key>|<key name=\"REPORT_PATH\">$dir/Reports/</key>|" "$dir/kvset_demo.xml"
+fi
 if [ ! -f "$dir/Data/Kv.db" ]; then
     if [ -x "$build/KvDemoTown" ]; then
         "$build/KvDemoTown" --schema "$root/resources/db/schema.sql" "$dir/Data/Kv.db"

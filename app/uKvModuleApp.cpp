@@ -1,0 +1,215 @@
+#include "app/uKvModuleApp.h"
+#include "app/uKvErrorLog.h"
+#include "app/uKvModuleResource.h"
+#include "app/uKvModuleSettings.h"
+#include "app/uKvProgressModule.h"
+#include "app/uKvWorkFolder.h"
+#include "data/uKvModuleIBDB.h"
+#include "data/uKvModuleSemantic.h"
+#include "kit/db/Database.h"
+#include "kit/db/Query.h"
+#include "kit/db/Transaction.h"
+#include "kit/forms/core/Errors.h"
+#include "kit/forms/core/Variant.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+TKvAppModule* KvAppModule = nullptr;
+TKvDbObjectSource* KvDbObjectSource = nullptr;
+
+namespace {
+
+const QString kCannotContinue = QStringLiteral("Продолжение работы невозможно.");
+const QString kCannotConnect = QStringLiteral("Невозможно соединиться с базой данных!");
+
+// A login value read strictly: a missing key is empty text, a key without text fails.
+QString strictText(const QString& section, const QString& key)
+{
+    const forms::Variant value = KvSettingsModule->ReadValue(section, key);
+    if (value.isNull())
+        throw forms::ConvertError(QStringLiteral("Could not convert variant of type (Null) into type (String)"));
+    return value.toString();
+}
+
+} // namespace
+
+TKvAppModule::TKvAppModule(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("KvAppModule"));
+    KvDbObjectSource = this;
+}
+
+TKvAppModule::~TKvAppModule()
+{
+    // The report manager and the map are freed here once their modules exist.
+    ClearWorkFolder();
+    m_moduleList.clear();
+    while (!m_owned.empty())
+        m_owned.pop_back();
+    if (KvDbObjectSource == this)
+        KvDbObjectSource = nullptr;
+}
+
+bool TKvAppModule::Start(const QString& folder)
+{
+    m_programFolder = folder;
+    try {
+        CreateProgressModule();  // 1
+        CreateResourceModule();  // 2
+        CreateSettingsModule();  // 3
+        ClearWorkFolder();       // 4
+        CreateIBDBModule();      // 5
+        // 6: the GIS module and its new map file in the work folder.
+        CreateSemanticModule();  // 7
+        // 8-11: the layers, streets, cadastral-blocks and lots modules.
+        // 12: the report manager and its builders.
+        return true;
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const forms::Error*>(&error);
+        const QString text = own ? own->message() : QString::fromUtf8(error.what());
+        forms::MessageBox::show(text + kCannotContinue, QStringLiteral("Ошибка!"),
+                                forms::MessageBox::Icon::None, forms::MessageBox::Buttons::Ok);
+        return false;
+    }
+}
+
+void TKvAppModule::AfterMainForm(bool fillLayerBar)
+{
+    // The main window binds itself to the map, the layer side bar gets its rows, and the
+    // blocks and lots are loaded, once the window and those modules exist.
+    Q_UNUSED(fillLayerBar);
+}
+
+void TKvAppModule::CreateProgressModule()
+{
+    m_moduleList << own(std::make_unique<TKvProgressModule>());
+}
+
+void TKvAppModule::CreateResourceModule()
+{
+    KvResourceModule = own(std::make_unique<TKvResourceModule>());
+    m_moduleList << KvResourceModule;
+}
+
+void TKvAppModule::CreateSettingsModule()
+{
+    KvSettingsModule = own(std::make_unique<TKvSettingsModule>());
+    KvSettingsModule->LoadFromFile(m_programFolder + QLatin1String(kSettingsFileName));
+}
+
+void TKvAppModule::CreateIBDBModule()
+{
+    KvIBDBModule = own(std::make_unique<TKvIBDBModule>());
+    Login(KvIBDBModule->Database());
+    KvIBDBModule->Transaction().start();
+}
+
+void TKvAppModule::CreateSemanticModule()
+{
+    auto* semantic = own(std::make_unique<TKvSemanticModule>());
+    m_moduleList << semantic;
+    Login(semantic->Database());
+}
+
+bool TKvAppModule::LoginAttempt(db::Database& database)
+{
+    try {
+        QStringList& params = database.params();
+        params.clear();
+        database.setDatabaseName(KvSettingsModule->GetDatabaseName());
+        params << QStringLiteral("user_name=") + strictText(QStringLiteral("DATABASE"), QStringLiteral("USER"));
+        // A password key without text is an empty password: an in-process database needs none.
+        params << QStringLiteral("password=")
+                + KvSettingsModule->ReadValue(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD")).toString();
+        params << QStringLiteral("lc_ctype=") + strictText(QStringLiteral("DATABASE"), QStringLiteral("CHARSET"));
+        database.setSqlDialect(3);
+        database.connect();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TKvAppModule::Login(db::Database& database)
+{
+    database.disconnect();
+    while (!database.isConnected()) {
+        if (LoginAttempt(database))
+            break;
+        const auto answer = forms::MessageBox::show(
+            QStringLiteral("Невозможно соединиться с базой данных!\rВозможно, настройки указаны ошибочно.\rИзменить настройки?"),
+            QStringLiteral("Ошибка!"), forms::MessageBox::Icon::Error, forms::MessageBox::Buttons::YesNo);
+        if (answer != forms::MessageBox::Result::Yes)
+            throw forms::Error(kCannotConnect);
+        KvSettingsModule->ShowDialog();
+    }
+}
+
+TKvDbObject TKvAppModule::GetDbObject(int kind)
+{
+    TKvDbObject result;
+    auto* semantic = FindModule<TKvSemanticModule>();
+    if (!semantic)
+        return result;
+    if (kind == 1) {
+        result.Transaction = semantic->GetTransaction();
+    } else if (kind == 2) {
+        result.Query = semantic->NewQuery();
+        result.Transaction = result.Query->transaction();
+    }
+    return result;
+}
+
+void TKvAppModule::LayersProgress(const QString& text, int position, int max)
+{
+    auto* progress = FindModule<TKvProgressModule>();
+    if (!progress)
+        return;
+    if (position == max) {
+        progress->Hide();
+        return;
+    }
+    if (!progress->IsVisible())
+        progress->Show();
+    progress->SetMax(max);
+    progress->SetPosition(position);
+    progress->SetText(text);
+}
+
+void TKvAppModule::StorageProgress(const QString& name, int position, int max)
+{
+    const bool lotsOrBlocks = name == QLatin1String("LOTS") || name == QLatin1String("CADASTRAL_BLOCKS");
+    LayersProgress(lotsOrBlocks ? QStringLiteral("Загрузка земельных участков") : QString(), position, max);
+}
+
+void TKvAppModule::ClearWorkFolder()
+{
+    QString folder;
+    try {
+        folder = KvWorkFolder();
+    } catch (const forms::Error&) {
+        return;
+    }
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
+void TKvAppModule::AppEventsException(const std::exception& error)
+{
+    forms::MessageBox::show(QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику."),
+                            QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
+                            forms::MessageBox::Buttons::Ok);
+    const auto* own = dynamic_cast<const forms::Error*>(&error);
+    WriteErrorLog(own ? own->message() : QString::fromUtf8(error.what()));
+}
+
+void TKvAppModule::WriteErrorLog(const QString& message)
+{
+    // The program folder is the executable's folder; before Start it is not known yet.
+    const QString folder = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                                     : m_programFolder;
+    kverrorlog::appendEntry(folder + QLatin1String(kverrorlog::kFileName), message);
+}

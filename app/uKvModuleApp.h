@@ -1,0 +1,81 @@
+#pragma once
+// The application module: creates every data module in a fixed order, logs both connections
+// in, hands out pooled database objects, relays progress and takes everything down at the end.
+#include "data/uKvDbObject.h"
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+inline constexpr const char* KvApplicationTitle = "Квадрум 1.6";
+
+class TKvAppModule : public QObject, public TKvDbObjectSource {
+    Q_OBJECT
+public:
+    static constexpr const char* kSettingsFileName = "kvset_demo.xml";
+    static constexpr const char* kMapFileName = "Kv.gis";
+
+    explicit TKvAppModule(QObject* parent = nullptr);
+    ~TKvAppModule() override;
+
+    // Runs the creation steps; false after a failure, which has been shown.
+    bool Start(const QString& folder);
+    // Binds the main window once it exists (the window issue connects its part).
+    void AfterMainForm(bool fillLayerBar);
+
+    TKvDbObject GetDbObject(int kind) override;
+
+    // The first listed module whose class is exactly T.
+    template <class T>
+    T* FindModule() const
+    {
+        for (QObject* module : m_moduleList)
+            if (typeid(*module) == typeid(T))
+                return static_cast<T*>(module);
+        return nullptr;
+    }
+
+    void LayersProgress(const QString& text, int position, int max);
+    void StorageProgress(const QString& name, int position, int max);
+    static void ClearWorkFolder();
+
+    bool HasRegions() const { return m_hasRegions; }
+    QString ProgramFolder() const { return m_programFolder; }
+
+    // The handler of failures that reach the message loop, and its log.
+    void AppEventsException(const std::exception& error);
+    void WriteErrorLog(const QString& message);
+
+private:
+    void CreateProgressModule();
+    void CreateResourceModule();
+    void CreateSettingsModule();
+    void CreateIBDBModule();
+    void CreateSemanticModule();
+    void Login(db::Database& database);
+    bool LoginAttempt(db::Database& database);
+
+    // Owned modules in creation order; destroyed in reverse order.
+    template <class T>
+    T* own(std::unique_ptr<T> module)
+    {
+        T* raw = module.get();
+        m_owned.push_back(std::move(module));
+        return raw;
+    }
+
+    QString m_programFolder;
+    QList<QObject*> m_moduleList;
+    std::vector<std::unique_ptr<QObject>> m_owned;
+    bool m_hasRegions = false;
+};
+
+extern TKvAppModule* KvAppModule;

@@ -1,0 +1,258 @@
+// Start-up of the application module against a real in-process database.
+#include "app/uKvModal.h"
+#include "app/uKvModuleApp.h"
+#include "app/uKvModuleSettings.h"
+#include "app/uKvProgressModule.h"
+#include "app/uKvSettingsView.h"
+#include "data/uKvModuleIBDB.h"
+#include "data/uKvModuleSemantic.h"
+#include "kit/db/Database.h"
+#include "kit/db/Query.h"
+#include "kit/db/Transaction.h"
+#include "kit/forms/core/Cp1251.h"
+#include "kit/forms/widgets/Application.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include "tests/support/TestDatabase.h"
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+using forms::MessageBox;
+
+struct Shown {
+    QString text, caption;
+    MessageBox::Icon icon;
+    MessageBox::Buttons buttons;
+};
+
+// A program folder with the generator's settings file, pointed at a database and a report folder.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        folder = m_dir.path() + QLatin1Char('/');
+        QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
+    }
+
+    void writeSettings(const QString& databasePath)
+    {
+        QProcess generator;
+        generator.start(QStringLiteral(KV_BUILD_DIR "/KvXMLGen"), {m_dir.path()});
+        ASSERT_TRUE(generator.waitForFinished(10000));
+        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+        setKey(QStringLiteral("PATH"), databasePath);
+        setKey(QStringLiteral("REPORT_PATH"), folder + QStringLiteral("Reports/"));
+    }
+
+    // Replaces the text of the first key of that name in the settings file.
+    void setKey(const QString& key, const QString& text)
+    {
+        QFile file(folder + QStringLiteral("kvset_demo.xml"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString xml = forms::fromCp1251(file.readAll());
+        file.close();
+        const QRegularExpression pattern(QStringLiteral("<key name=\"%1\">[^<]*</key>").arg(key));
+        ASSERT_TRUE(xml.contains(pattern)) << key.toStdString();
+        xml.replace(pattern, QStringLiteral("<key name=\"%1\">%2</key>").arg(key, text));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(forms::toCp1251(xml));
+    }
+
+    QString folder;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    // Answers every box with the next answer (OK when none is left) and records it.
+    MessageBox::ResponderScope responder{[this](const MessageBox::Request& request) {
+        shown.push_back({request.text, request.caption, request.icon, request.buttons});
+        if (answers.empty())
+            return MessageBox::Result::Ok;
+        const MessageBox::Result answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }};
+    // No dialog runs modally: the test decides what the operator does in it.
+    std::function<int(QDialog&)> onDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    TKvModalRunnerScope modal{[this](QDialog& dialog) { ++dialogs; return onDialog(dialog); }};
+
+    std::vector<Shown> shown;
+    std::vector<MessageBox::Result> answers;
+    int dialogs = 0;
+    ProgramFolder program;
+};
+
+const QString kQuestion = QStringLiteral(
+    "Невозможно соединиться с базой данных!\rВозможно, настройки указаны ошибочно.\rИзменить настройки?");
+
+} // namespace
+
+TEST_F(StartupTest, MissingSettingsFileEndsTheStartBeforeAnyConnection)
+{
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Файл настройки не найден!Продолжение работы невозможно."));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(shown[0].icon, MessageBox::Icon::None);
+    EXPECT_EQ(KvIBDBModule, nullptr);
+}
+
+TEST_F(StartupTest, UnreadableSettingsFileEndsTheStart)
+{
+    QFile file(program.folder + QStringLiteral("kvset_demo.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<kv-settings><section name=");
+    file.close();
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("Файл настройки недоступен или содержит ошибку!Продолжение работы невозможно."));
+}
+
+TEST_F(StartupTest, WrongDatabaseAnsweredNoEndsWithTheConnectionMessage)
+{
+    program.writeSettings(program.folder + QStringLiteral("Data/missing.fdb"));
+    answers = {MessageBox::Result::No};
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, kQuestion);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(shown[0].icon, MessageBox::Icon::Error);
+    EXPECT_EQ(shown[0].buttons, MessageBox::Buttons::YesNo);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Невозможно соединиться с базой данных!Продолжение работы невозможно."));
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(StartupTest, YesShowsTheSettingsDialogAndTriesAgainWithItsValues)
+{
+    testsupport::TestDatabase database;
+    ASSERT_TRUE(database.isValid()) << database.error().toStdString();
+    program.writeSettings(program.folder + QStringLiteral("Data/missing.fdb"));
+    answers = {MessageBox::Result::Yes};
+    onDialog = [&](QDialog& dialog) {
+        auto& view = dynamic_cast<TKvSettingsView&>(dialog);
+        view.edDBPath->setText(database.path());
+        return int(QDialog::Accepted);
+    };
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, kQuestion);
+    EXPECT_TRUE(KvIBDBModule->Database().isConnected());
+    EXPECT_EQ(KvIBDBModule->Database().databaseName(), QStringLiteral("localhost:") + database.path());
+}
+
+TEST_F(StartupTest, CharsetWithoutTextFailsEveryAttemptUntilNo)
+{
+    testsupport::TestDatabase database;
+    ASSERT_TRUE(database.isValid());
+    program.writeSettings(database.path());
+    program.setKey(QStringLiteral("CHARSET"), QString());
+    answers = {MessageBox::Result::Yes, MessageBox::Result::Yes, MessageBox::Result::No};
+    onDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder));
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2].text, kQuestion);
+}
+
+TEST_F(StartupTest, PasswordWithoutTextLogsInToAnInProcessDatabase)
+{
+    testsupport::TestDatabase database;
+    ASSERT_TRUE(database.isValid());
+    program.writeSettings(database.path());
+    program.setKey(QStringLiteral("PASSWORD"), QString());
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    EXPECT_TRUE(KvIBDBModule->Database().params().contains(QStringLiteral("password=")));
+}
+
+TEST_F(StartupTest, BothConnectionsAttachAndThePoolHandsOutDistinctTransactions)
+{
+    testsupport::TestDatabase database;
+    ASSERT_TRUE(database.isValid());
+    program.writeSettings(database.path());
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    EXPECT_TRUE(shown.empty()) << shown[0].text.toStdString();
+
+    EXPECT_TRUE(KvIBDBModule->Database().isConnected());
+    EXPECT_TRUE(KvIBDBModule->Transaction().inTransaction());
+    auto* semantic = module.FindModule<TKvSemanticModule>();
+    ASSERT_NE(semantic, nullptr);
+    EXPECT_TRUE(semantic->Database().isConnected());
+    EXPECT_EQ(semantic->Database().params(),
+              (QStringList{"user_name=SYSDBA", "password=vintorpal", "lc_ctype=WIN1251"}));
+
+    std::set<db::Transaction*> transactions;
+    std::vector<std::unique_ptr<db::Query>> queries;
+    for (int i = 0; i < 25; ++i) {
+        TKvDbObject object = module.GetDbObject(2);
+        ASSERT_TRUE(object.Query);
+        EXPECT_TRUE(object.Transaction->inTransaction());
+        transactions.insert(object.Transaction);
+        queries.push_back(std::move(object.Query));
+    }
+    EXPECT_EQ(transactions.size(), 25u);
+    EXPECT_FALSE(module.GetDbObject(0));
+    EXPECT_FALSE(module.GetDbObject(3));
+    TKvDbObject pooled = module.GetDbObject(1);
+    ASSERT_TRUE(pooled);
+    EXPECT_FALSE(pooled.Transaction->inTransaction());
+
+    EXPECT_EQ(module.FindModule<TKvSettingsModule>(), nullptr); // not listed
+    EXPECT_NE(module.FindModule<TKvProgressModule>(), nullptr);
+}
+
+TEST_F(StartupTest, StorageProgressNamesLotsAndBlocksAndHidesAtMax)
+{
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder)); // no settings: the progress module exists
+    auto* progress = module.FindModule<TKvProgressModule>();
+    ASSERT_NE(progress, nullptr);
+
+    module.StorageProgress(QStringLiteral("CADASTRAL_BLOCKS"), 1, 5);
+    EXPECT_TRUE(progress->IsVisible());
+    EXPECT_EQ(progress->Text(), QStringLiteral("Загрузка земельных участков"));
+    module.StorageProgress(QStringLiteral("STREETS"), 2, 5);
+    EXPECT_EQ(progress->Text(), QString());
+    module.StorageProgress(QStringLiteral("LOTS"), 5, 5);
+    EXPECT_FALSE(progress->IsVisible());
+}
+
+TEST_F(StartupTest, UnhandledFailureShowsTheFixedTextAndLogsItsOwn)
+{
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder));
+    shown.clear();
+    forms::Application::setUnhandledExceptionHandler(
+        [&module](const std::exception& error) { module.AppEventsException(error); });
+    forms::guarded([] { throw forms::Error(QStringLiteral("Нет точек для копирования!")); })();
+    forms::guarded([] { forms::abortSilently(); })();
+    forms::Application::setUnhandledExceptionHandler({});
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику."));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Внимание!"));
+    EXPECT_EQ(shown[0].icon, MessageBox::Icon::Warning);
+    QFile log(program.folder + QStringLiteral("kv_errors.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = forms::fromCp1251(log.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.at(3), QStringLiteral("Нет точек для копирования!"));
+}
