@@ -1,0 +1,776 @@
+#include "tools/demo-town/TownLayout.h"
+
+#include "tools/demo-town/SheetNames.h"
+#include "tools/demo-town/TownNames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace demotown {
+
+namespace {
+
+// The town turns slightly against the sheet grid, as real towns do.
+constexpr double Rotation = -0.09;
+// Where the default town lies: around the sheet "Б-XII-7".
+constexpr Point DefaultCentre{1500, 11400};
+// Lots keep clear of their block's outline, so the block a lot lies in can be told.
+constexpr double LotMargin = 0.5;
+// Closer breaks of a block's rows are merged, so no edge gets shorter than this.
+constexpr double MinBreak = 3.0;
+
+enum class CellUse { Park, Houses, Village, Business, Institution };
+
+struct Area {
+    int i0, j0, i1, j1; // cells, inclusive
+    bool holdsCell(int i, int j) const { return i >= i0 && i <= i1 && j >= j0 && j <= j1; }
+    // The grid line runs along or through the area for the whole node range a..b.
+    bool holdsVerticalRun(int i, int a, int b) const { return i >= i0 && i <= i1 + 1 && a >= j0 && b <= j1 + 1; }
+    bool holdsHorizontalRun(int j, int a, int b) const { return j >= j0 && j <= j1 + 1 && a >= i0 && b <= i1 + 1; }
+};
+
+double streetWidth(int markingId)
+{
+    switch (markingId) {
+    case Marking::Avenue:
+        return 30;
+    case Marking::Highway:
+        return 26;
+    case Marking::Boulevard:
+        return 36;
+    case Marking::Lane:
+        return 12;
+    default:
+        return 18;
+    }
+}
+
+double distance(const Point& a, const Point& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+Point unit(const Point& from, const Point& to)
+{
+    const double d = distance(from, to);
+    return {(to.x - from.x) / d, (to.y - from.y) / d};
+}
+
+Ring rounded(Ring ring)
+{
+    for (Point& p : ring)
+        p = roundedToCentimetres(p);
+    return ring;
+}
+
+// Cuts [0, 1] into pieces of about the given length (in metres of a side of the length
+// `side`); at least `least` pieces.
+std::vector<double> cuts(TownRandom& random, double side, double lo, double hi, int least)
+{
+    const int k = std::max(least, int(std::lround(side / random.uniform(lo, hi))));
+    std::vector<double> weights(static_cast<std::size_t>(k));
+    double total = 0;
+    for (double& w : weights)
+        total += (w = random.uniform(0.75, 1.25));
+    std::vector<double> out{0};
+    double sum = 0;
+    for (int c = 0; c + 1 < k; ++c) {
+        sum += weights[std::size_t(c)];
+        out.push_back(sum / total);
+    }
+    out.push_back(1);
+    return out;
+}
+
+class Layout {
+public:
+    Layout(const TownOptions& options, int cells) : m_options(options), m_random(options.seed), m_cells(cells) {}
+
+    TownPlan build()
+    {
+        sizeGrid();
+        placeNodes();
+        planDistricts();
+        planVillages();
+        m_plan.town.border = ringOver({0, 0, m_columns - 1, m_rows - 1});
+        makeDistricts();
+        makeStreets();
+        makeBlocks();
+        makeLots();
+        return std::move(m_plan);
+    }
+
+private:
+    // --- the grid of street crossings -------------------------------------------------
+
+    // Columns are wider than rows are high; the town comes out about square.
+    void sizeGrid()
+    {
+        m_columns = std::max(3, int(std::ceil(std::sqrt(m_cells / 1.45))));
+        m_rows = std::max(3, int(std::ceil(double(m_cells) / m_columns)));
+    }
+
+    int nodeIndex(int i, int j) const { return j * (m_columns + 1) + i; }
+    const Point& node(int i, int j) const { return m_nodes[std::size_t(nodeIndex(i, j))]; }
+    bool onBorder(int i, int j) const { return i == 0 || j == 0 || i == m_columns || j == m_rows; }
+    // A crossing, or on the town's edge the point of the border beyond it.
+    const Point& outerNode(int i, int j) const
+    {
+        return onBorder(i, j) ? m_outer[std::size_t(nodeIndex(i, j))] : node(i, j);
+    }
+
+    void placeNodes()
+    {
+        TownRandom random = m_random.derived(1);
+        std::vector<double> xs{0}, ys{0};
+        for (int i = 0; i < m_columns; ++i)
+            xs.push_back(xs.back() + random.uniform(140, 190));
+        for (int j = 0; j < m_rows; ++j)
+            ys.push_back(ys.back() + random.uniform(95, 125));
+        const Point middle{xs.back() / 2, ys.back() / 2};
+        for (int j = 0; j <= m_rows; ++j)
+            for (int i = 0; i <= m_columns; ++i) {
+                const Point p{xs[std::size_t(i)] - middle.x + random.uniform(-4, 4),
+                              ys[std::size_t(j)] - middle.y + random.uniform(-4, 4)};
+                const Point r = rotated(p, {0, 0}, Rotation);
+                m_nodes.push_back({r.x + DefaultCentre.x, r.y + DefaultCentre.y});
+            }
+        // The border keeps an irregular strip of land outside the outer streets.
+        m_outer = m_nodes;
+        for (int j = 0; j <= m_rows; ++j)
+            for (int i = 0; i <= m_columns; ++i) {
+                if (!onBorder(i, j))
+                    continue;
+                Point d{0, 0};
+                auto away = [&d](const Point& u) { d.x += u.x; d.y += u.y; };
+                if (j == 0)
+                    away(unit(node(i, 1), node(i, 0)));
+                if (j == m_rows)
+                    away(unit(node(i, m_rows - 1), node(i, m_rows)));
+                if (i == 0)
+                    away(unit(node(1, j), node(0, j)));
+                if (i == m_columns)
+                    away(unit(node(m_columns - 1, j), node(m_columns, j)));
+                const double margin = random.uniform(45, 110);
+                Point& o = m_outer[std::size_t(nodeIndex(i, j))];
+                o = {o.x + d.x * margin, o.y + d.y * margin};
+            }
+        keepInsideSheetGrid();
+        for (Point& p : m_nodes)
+            p = roundedToCentimetres(p);
+        for (Point& p : m_outer)
+            p = roundedToCentimetres(p);
+    }
+
+    // Moves the town so that every map sheet over it has a name.
+    void keepInsideSheetGrid()
+    {
+        const Box b = boundingBox(m_outer);
+        constexpr double west = -10000 + 1, east = 20000 - 1, south = -19000 + 1, north = 20000 - 1;
+        if (b.x2 - b.x1 > east - west || b.y2 - b.y1 > north - south)
+            throw std::invalid_argument("the town is too large for the map-sheet grid");
+        double dx = 0, dy = 0;
+        if (b.x1 < west)
+            dx = west - b.x1;
+        else if (b.x2 > east)
+            dx = east - b.x2;
+        if (b.y1 < south)
+            dy = south - b.y1;
+        else if (b.y2 > north)
+            dy = north - b.y2;
+        for (std::vector<Point>* points : {&m_nodes, &m_outer})
+            for (Point& p : *points)
+                p = {p.x + dx, p.y + dy};
+    }
+
+    // The outline of an area of cells along the grid lines, counter-clockwise, reaching the
+    // border where the area does.
+    Ring ringOver(const Area& a) const
+    {
+        Ring ring;
+        for (int i = a.i0; i <= a.i1 + 1; ++i)
+            ring.push_back(outerNode(i, a.j0));
+        for (int j = a.j0 + 1; j <= a.j1 + 1; ++j)
+            ring.push_back(outerNode(a.i1 + 1, j));
+        for (int i = a.i1; i >= a.i0; --i)
+            ring.push_back(outerNode(i, a.j1 + 1));
+        for (int j = a.j1; j > a.j0; --j)
+            ring.push_back(outerNode(a.i0, j));
+        return ring;
+    }
+
+    // --- districts and settlements ------------------------------------------------------
+
+    static std::vector<int> splitRange(TownRandom& random, int count, int parts)
+    {
+        std::vector<int> starts{0};
+        for (int k = 1; k < parts; ++k) {
+            const int base = count * k / parts;
+            starts.push_back(std::clamp(base + random.between(-1, 1), starts.back() + 1, count - (parts - k)));
+        }
+        starts.push_back(count);
+        return starts;
+    }
+
+    void planDistricts()
+    {
+        TownRandom random = m_random.derived(2);
+        const int cells = m_columns * m_rows;
+        const int across = cells < 300 ? 2 : 3;
+        const int down = cells < 3000 ? 2 : 3;
+        m_districtColumns = splitRange(random, m_columns, across);
+        m_districtRows = splitRange(random, m_rows, down);
+    }
+
+    int districtOfCell(int i, int j) const
+    {
+        const auto part = [](const std::vector<int>& starts, int k) {
+            return int(std::upper_bound(starts.begin(), starts.end(), k) - starts.begin()) - 1;
+        };
+        const int across = int(m_districtColumns.size()) - 1;
+        return part(m_districtRows, j) * across + part(m_districtColumns, i);
+    }
+
+    void makeDistricts()
+    {
+        const int across = int(m_districtColumns.size()) - 1;
+        const int down = int(m_districtRows.size()) - 1;
+        for (int r = 0; r < down; ++r)
+            for (int c = 0; c < across; ++c) {
+                const int k = r * across + c;
+                const DistrictName& name = districtNames()[std::size_t(k)];
+                District d;
+                d.id = 101 + k;
+                d.recordNumber = k + 1;
+                d.name = name.name;
+                d.genitive = name.genitive;
+                d.outline = ringOver({m_districtColumns[std::size_t(c)], m_districtRows[std::size_t(r)],
+                                      m_districtColumns[std::size_t(c) + 1] - 1, m_districtRows[std::size_t(r) + 1] - 1});
+                m_plan.town.districts.push_back(std::move(d));
+            }
+    }
+
+    void planVillages()
+    {
+        const int m = m_columns, n = m_rows;
+        if (m >= 5 && n >= 5)
+            m_villages.push_back({m - 2, n - 2, m - 1, n - 1});
+        if (m >= 8 && n >= 8)
+            m_villages.push_back({0, 0, 1, 1});
+        if (m >= 20 && n >= 20) {
+            m_villages.push_back({0, n - 3, 2, n - 1});
+            m_villages.push_back({m - 3, 0, m - 1, 2});
+        }
+        for (std::size_t k = 0; k < m_villages.size(); ++k)
+            m_plan.town.villages.push_back({int(k) + 1, villageNames()[k]});
+    }
+
+    int villageOfCell(int i, int j) const
+    {
+        for (std::size_t k = 0; k < m_villages.size(); ++k)
+            if (m_villages[k].holdsCell(i, j))
+                return int(k) + 1;
+        return 0;
+    }
+
+    // --- streets --------------------------------------------------------------------------
+
+    // A grid line from node a to node b becomes one street.
+    void addStreet(bool vertical, int line, int a, int b)
+    {
+        int village = 0;
+        for (std::size_t k = 0; k < m_villages.size() && !village; ++k)
+            if (vertical ? m_villages[k].holdsVerticalRun(line, a, b) : m_villages[k].holdsHorizontalRun(line, a, b))
+                village = int(k) + 1;
+        int marking = Marking::Street;
+        if (village)
+            marking = vertical ? Marking::Lane : Marking::Street;
+        else if (vertical && line % 4 == 2)
+            marking = Marking::Avenue;
+        else if (!vertical && line == 0)
+            marking = Marking::Highway;
+        else if (!vertical && m_rows >= 4 && line == m_rows / 2)
+            marking = Marking::Boulevard;
+
+        Town& town = m_plan.town;
+        const int index = int(town.streets.size());
+        Street s;
+        s.id = 5001 + index;
+        s.recordNumber = index + 1;
+        const int cellI = vertical ? std::min(line, m_columns - 1) : a;
+        const int cellJ = vertical ? a : std::min(line, m_rows - 1);
+        s.districtId = town.districts[std::size_t(districtOfCell(cellI, cellJ))].id;
+        s.villageId = village;
+        s.markingId = marking;
+        s.marking = streetMarking(marking).abbreviation;
+        s.name = m_namer.next(marking);
+        s.postIndex = 456310 + 10 * districtOfCell(cellI, cellJ) + (village ? 5 : 0);
+        s.federalCode = QStringLiteral("7400000100%1").arg(index + 1, 5, 10, QLatin1Char('0'));
+        s.registryNumber = 101 + index;
+        for (int k = a; k <= b; ++k)
+            s.line.push_back(vertical ? node(line, k) : node(k, line));
+        s.addressPrefix = s.marking + QLatin1Char(' ') + s.name;
+        if (village)
+            s.addressPrefix = QStringLiteral("пос. ") + town.villages[std::size_t(village - 1)].name + QStringLiteral(", ")
+                + s.addressPrefix;
+        for (int k = a; k < b; ++k)
+            (vertical ? m_verticalStreet : m_horizontalStreet)[std::size_t(line)][std::size_t(k)] = index;
+        town.streets.push_back(std::move(s));
+    }
+
+    void makeStreetsAlong(bool vertical)
+    {
+        const int lines = vertical ? m_columns : m_rows;
+        const int length = vertical ? m_rows : m_columns;
+        const std::vector<int>& districtCuts = vertical ? m_districtRows : m_districtColumns;
+        for (int line = 0; line <= lines; ++line) {
+            std::vector<int> cutsAt(districtCuts.begin(), districtCuts.end());
+            for (const Area& v : m_villages) {
+                const bool crosses = vertical ? (line >= v.i0 && line <= v.i1 + 1) : (line >= v.j0 && line <= v.j1 + 1);
+                if (!crosses)
+                    continue;
+                cutsAt.push_back(vertical ? v.j0 : v.i0);
+                cutsAt.push_back(vertical ? v.j1 + 1 : v.i1 + 1);
+            }
+            std::sort(cutsAt.begin(), cutsAt.end());
+            cutsAt.erase(std::unique(cutsAt.begin(), cutsAt.end()), cutsAt.end());
+            for (std::size_t k = 0; k + 1 < cutsAt.size(); ++k)
+                if (cutsAt[k] < cutsAt[k + 1] && cutsAt[k + 1] <= length)
+                    addStreet(vertical, line, cutsAt[k], cutsAt[k + 1]);
+        }
+    }
+
+    void makeStreets()
+    {
+        m_verticalStreet.assign(std::size_t(m_columns + 1), std::vector<int>(std::size_t(m_rows), -1));
+        m_horizontalStreet.assign(std::size_t(m_rows + 1), std::vector<int>(std::size_t(m_columns), -1));
+        makeStreetsAlong(true);
+        makeStreetsAlong(false);
+    }
+
+    int southStreet(int i, int j) const { return m_horizontalStreet[std::size_t(j)][std::size_t(i)]; }
+    int northStreet(int i, int j) const { return m_horizontalStreet[std::size_t(j + 1)][std::size_t(i)]; }
+    int westStreet(int i, int j) const { return m_verticalStreet[std::size_t(i)][std::size_t(j)]; }
+    int eastStreet(int i, int j) const { return m_verticalStreet[std::size_t(i + 1)][std::size_t(j)]; }
+    double halfWidth(int street) const { return streetWidth(m_plan.town.streets[std::size_t(street)].markingId) / 2; }
+
+    // --- blocks ---------------------------------------------------------------------------
+
+    Quad blockQuad(int i, int j) const
+    {
+        const Quad cell{node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
+        return insetQuad(cell, halfWidth(southStreet(i, j)), halfWidth(eastStreet(i, j)), halfWidth(northStreet(i, j)),
+                         halfWidth(westStreet(i, j)));
+    }
+
+    void makeBlocks()
+    {
+        std::vector<int> serial(m_plan.town.districts.size(), 0);
+        for (int j = 0; j < m_rows; ++j)
+            for (int i = 0; i < m_columns; ++i) {
+                const Quad q = blockQuad(i, j);
+                const int district = districtOfCell(i, j);
+                Block b;
+                b.id = int(m_plan.town.blocks.size()) + 1;
+                b.name = QStringLiteral("74:36:%1%2")
+                             .arg(district + 1, 2, 10, QLatin1Char('0'))
+                             .arg(++serial[std::size_t(district)], 5, 10, QLatin1Char('0'));
+                b.outline = rounded({q.sw, q.se, q.ne, q.nw});
+                b.outline.push_back(b.outline.front());
+                m_plan.town.blocks.push_back(std::move(b));
+            }
+    }
+
+    // --- lots -----------------------------------------------------------------------------
+
+    struct CellLot {
+        std::vector<Ring> rings;
+        std::vector<bool> positive;
+        LotPlan plan;
+        bool merged = false; // became a further contour of another lot
+    };
+
+    CellUse cellUse(TownRandom& random, int i, int j) const
+    {
+        const double r = random.unit();
+        if (villageOfCell(i, j))
+            return r < 0.05 ? CellUse::Park : CellUse::Village;
+        if (r < 0.07)
+            return CellUse::Park;
+        if (r < 0.13)
+            return CellUse::Institution;
+        if (r < 0.23)
+            return CellUse::Business;
+        return CellUse::Houses;
+    }
+
+    void makeLots()
+    {
+        std::vector<int> order(std::size_t(m_columns * m_rows));
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        TownRandom random = m_random.derived(3);
+        random.shuffle(order);
+        for (int cell : order) {
+            const int room = m_options.lots - int(m_plan.town.lots.size());
+            if (room <= 0)
+                break;
+            addCellLots(cell, room);
+        }
+    }
+
+    void addCellLots(int cell, int room)
+    {
+        const int i = cell % m_columns;
+        const int j = cell / m_columns;
+        TownRandom random = m_random.derived(4, std::uint64_t(cell));
+        const CellUse use = cellUse(random, i, j);
+        const Quad block = blockQuad(i, j);
+        const Quad q = insetQuad(block, LotMargin, LotMargin, LotMargin, LotMargin);
+        std::vector<CellLot> lots;
+        switch (use) {
+        case CellUse::Park:
+            return;
+        case CellUse::Houses:
+        case CellUse::Village:
+            lots = houseRows(random, q, i, j, use == CellUse::Village ? LotUse::Village : LotUse::House);
+            break;
+        case CellUse::Business:
+            lots = businessRow(random, q, i, j);
+            break;
+        case CellUse::Institution:
+            lots = institution(random, q, i, j);
+            break;
+        }
+        // Keep the lots that fit, in order; neighbours beyond them become free land.
+        std::vector<int> global(lots.size(), -1);
+        int next = int(m_plan.town.lots.size());
+        int taken = 0;
+        for (std::size_t k = 0; k < lots.size() && taken < room; ++k)
+            if (!lots[k].merged) {
+                global[k] = next++;
+                ++taken;
+            }
+        for (std::size_t k = 0; k < lots.size(); ++k) {
+            if (global[k] < 0)
+                continue;
+            CellLot& cl = lots[k];
+            Lot lot;
+            lot.id = global[k] + 1;
+            lot.blockId = m_plan.town.blocks[std::size_t(cell)].id;
+            const bool storedClosed = random.chance(1.0 / 6);
+            for (std::size_t r = 0; r < cl.rings.size(); ++r) {
+                Contour c{rounded(cl.rings[r]), cl.positive[r]};
+                if (storedClosed)
+                    c.points.push_back(c.points.front());
+                lot.contours.push_back(std::move(c));
+            }
+            for (std::vector<int>& side : cl.plan.neighbours) {
+                std::vector<int> mapped;
+                for (int n : side)
+                    if (global[std::size_t(n)] >= 0)
+                        mapped.push_back(global[std::size_t(n)]);
+                side = mapped;
+            }
+            if (cl.plan.addressOf >= 0)
+                cl.plan.addressOf = global[std::size_t(cl.plan.addressOf)];
+            cl.plan.cellIndex = cell;
+            cl.plan.districtIndex = districtOfCell(i, j);
+            m_plan.town.lots.push_back(std::move(lot));
+            m_plan.lotPlans.push_back(std::move(cl.plan));
+        }
+    }
+
+    // A row of lots between u-cuts; the row's outer edge lies at v = edge (0 or 1), its
+    // inner edge along the curve `inner` (v as a function of u) or at the other edge.
+    struct Divide {
+        std::vector<double> u;
+        std::vector<double> v;
+        double at(double x) const
+        {
+            const auto it = std::lower_bound(u.begin(), u.end(), x);
+            return v[std::size_t(it - u.begin())];
+        }
+    };
+
+    // Mid points of the cuts between neighbouring lots, shared by both of them.
+    static std::vector<std::optional<Point>> sideBends(TownRandom& random, const Quad& q, const std::vector<double>& cut,
+                                                       double width, const std::function<double(double)>& midV)
+    {
+        std::vector<std::optional<Point>> bends(cut.size());
+        for (std::size_t c = 1; c + 1 < cut.size(); ++c)
+            if (random.chance(0.3))
+                bends[c] = q.at(cut[c] + random.uniform(-0.6, 0.6) / width, midV(cut[c]));
+        return bends;
+    }
+
+    // A slight bend of a fence along the street, inward.
+    static void frontBend(TownRandom& random, Ring& ring, const Quad& q, double u0, double u1, double v)
+    {
+        if (random.chance(0.35))
+            ring.push_back(q.at((u0 + u1) / 2 + random.uniform(-0.1, 0.1) * (u1 - u0), v));
+    }
+
+    static double sideLength(const Quad& q) { return (distance(q.sw, q.se) + distance(q.nw, q.ne)) / 2; }
+    static double depthOf(const Quad& q) { return (distance(q.sw, q.nw) + distance(q.se, q.ne)) / 2; }
+
+    std::vector<CellLot> houseRows(TownRandom& random, const Quad& q, int i, int j, LotUse use)
+    {
+        const double width = sideLength(q);
+        const double depth = depthOf(q);
+        std::vector<double> south = cuts(random, width, 19, 27, 2);
+        std::vector<double> north = cuts(random, width, 19, 27, 2);
+        for (double& u : north)
+            for (double s : south)
+                if (std::fabs(u - s) * width < MinBreak)
+                    u = s;
+        north.erase(std::unique(north.begin(), north.end()), north.end());
+        // The line between the two rows breaks at every cut of either row, and once or twice
+        // more where the neighbours' fences do not meet.
+        std::vector<double> breaks = south;
+        breaks.insert(breaks.end(), north.begin(), north.end());
+        for (int extra = random.between(1, 2); extra > 0; --extra) {
+            const double u = random.uniform(0.1, 0.9);
+            if (std::all_of(breaks.begin(), breaks.end(), [&](double b) { return std::fabs(b - u) * width >= MinBreak; }))
+                breaks.push_back(u);
+        }
+        std::sort(breaks.begin(), breaks.end());
+        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+        Divide divide;
+        divide.u = breaks;
+        for (std::size_t k = 0; k < breaks.size(); ++k)
+            divide.v.push_back(random.uniform(0.45, 0.55));
+        const auto onDivide = [&](double u) { return q.at(u, divide.at(u)); };
+
+        const auto southBends = sideBends(random, q, south, width, [&](double u) { return divide.at(u) / 2; });
+        const auto northBends = sideBends(random, q, north, width, [&](double u) { return (divide.at(u) + 1) / 2; });
+        const double bendInward = random.uniform(0.2, 0.6);
+
+        std::vector<CellLot> lots;
+        const int southCount = int(south.size()) - 1;
+        const int northCount = int(north.size()) - 1;
+        for (int c = 0; c < southCount; ++c) {
+            const double u0 = south[std::size_t(c)], u1 = south[std::size_t(c) + 1];
+            Ring ring{q.at(u0, 0)};
+            frontBend(random, ring, q, u0, u1, bendInward / depth);
+            ring.push_back(q.at(u1, 0));
+            if (southBends[std::size_t(c) + 1])
+                ring.push_back(*southBends[std::size_t(c) + 1]);
+            for (auto b = breaks.rbegin(); b != breaks.rend(); ++b)
+                if (*b >= u0 && *b <= u1)
+                    ring.push_back(onDivide(*b));
+            if (southBends[std::size_t(c)])
+                ring.push_back(*southBends[std::size_t(c)]);
+            CellLot lot;
+            lot.rings = {ring};
+            lot.positive = {true};
+            lot.plan.use = use;
+            lot.plan.frontStreet = southStreet(i, j);
+            lot.plan.frontPosition = i + (u0 + u1) / 2;
+            lot.plan.northSide = true;
+            lots.push_back(std::move(lot));
+        }
+        for (int c = 0; c < northCount; ++c) {
+            const double u0 = north[std::size_t(c)], u1 = north[std::size_t(c) + 1];
+            Ring ring;
+            for (double b : breaks)
+                if (b >= u0 && b <= u1)
+                    ring.push_back(onDivide(b));
+            if (northBends[std::size_t(c) + 1])
+                ring.push_back(*northBends[std::size_t(c) + 1]);
+            ring.push_back(q.at(u1, 1));
+            frontBend(random, ring, q, u1, u0, 1 - bendInward / depth);
+            ring.push_back(q.at(u0, 1));
+            if (northBends[std::size_t(c)])
+                ring.push_back(*northBends[std::size_t(c)]);
+            CellLot lot;
+            lot.rings = {ring};
+            lot.positive = {true};
+            lot.plan.use = use;
+            lot.plan.frontStreet = northStreet(i, j);
+            lot.plan.frontPosition = i + (u0 + u1) / 2;
+            lot.plan.northSide = false;
+            lots.push_back(std::move(lot));
+        }
+        // Neighbours: along the row, across the line between the rows, and the streets.
+        for (int row = 0; row < 2; ++row) {
+            const int first = row == 0 ? 0 : southCount;
+            const int count = row == 0 ? southCount : northCount;
+            const std::vector<double>& own = row == 0 ? south : north;
+            const std::vector<double>& other = row == 0 ? north : south;
+            const int otherFirst = row == 0 ? southCount : 0;
+            for (int c = 0; c < count; ++c) {
+                LotPlan& plan = lots[std::size_t(first + c)].plan;
+                enum { North, East, South, West };
+                const int front = row == 0 ? South : North;
+                const int back = row == 0 ? North : South;
+                plan.sideStreet[front] = plan.frontStreet;
+                if (c > 0)
+                    plan.neighbours[West].push_back(first + c - 1);
+                else
+                    plan.sideStreet[West] = westStreet(i, j);
+                if (c + 1 < count)
+                    plan.neighbours[East].push_back(first + c + 1);
+                else
+                    plan.sideStreet[East] = eastStreet(i, j);
+                for (std::size_t o = 0; o + 1 < other.size(); ++o)
+                    if (other[o] < own[std::size_t(c) + 1] && other[o + 1] > own[std::size_t(c)])
+                        plan.neighbours[back].push_back(otherFirst + int(o));
+            }
+        }
+        mergeDistantParts(random, lots, 0, southCount);
+        mergeDistantParts(random, lots, southCount, northCount);
+        return lots;
+    }
+
+    // Now and then one owner holds two or three lots of a row with a neighbour's between.
+    static void mergeDistantParts(TownRandom& random, std::vector<CellLot>& lots, int first, int count)
+    {
+        int parts = 1;
+        if (count >= 6 && random.chance(0.015))
+            parts = 3;
+        else if (count >= 4 && random.chance(0.06))
+            parts = 2;
+        if (parts == 1)
+            return;
+        const int c = first + random.between(0, count - 1 - 2 * (parts - 1));
+        for (int p = 1; p < parts; ++p) {
+            CellLot& part = lots[std::size_t(c + 2 * p)];
+            CellLot& owner = lots[std::size_t(c)];
+            owner.rings.push_back(part.rings.front());
+            owner.positive.push_back(true);
+            part.merged = true;
+            for (CellLot& other : lots)
+                for (std::vector<int>& side : other.plan.neighbours)
+                    std::replace(side.begin(), side.end(), c + 2 * p, c);
+        }
+        // A lot is no neighbour of itself.
+        for (std::vector<int>& side : lots[std::size_t(c)].plan.neighbours)
+            side.erase(std::remove(side.begin(), side.end(), c), side.end());
+    }
+
+    std::vector<CellLot> businessRow(TownRandom& random, const Quad& q, int i, int j)
+    {
+        const double width = sideLength(q);
+        const double depth = depthOf(q);
+        const std::vector<double> cut = cuts(random, width, 38, 60, 1);
+        const auto bends = sideBends(random, q, cut, width, [](double) { return 0.5; });
+        const double inward = random.uniform(0.2, 0.6);
+        std::vector<CellLot> lots;
+        const int count = int(cut.size()) - 1;
+        for (int c = 0; c < count; ++c) {
+            const double u0 = cut[std::size_t(c)], u1 = cut[std::size_t(c) + 1];
+            Ring ring{q.at(u0, 0)};
+            frontBend(random, ring, q, u0, u1, inward / depth);
+            ring.push_back(q.at(u1, 0));
+            if (bends[std::size_t(c) + 1])
+                ring.push_back(*bends[std::size_t(c) + 1]);
+            ring.push_back(q.at(u1, 1));
+            frontBend(random, ring, q, u1, u0, 1 - inward / depth);
+            ring.push_back(q.at(u0, 1));
+            if (bends[std::size_t(c)])
+                ring.push_back(*bends[std::size_t(c)]);
+            CellLot lot;
+            lot.rings = {ring};
+            lot.positive = {true};
+            LotPlan& plan = lot.plan;
+            plan.use = LotUse::Business;
+            plan.frontStreet = southStreet(i, j);
+            plan.frontPosition = i + (u0 + u1) / 2;
+            plan.northSide = true;
+            plan.sideStreet[0] = northStreet(i, j);
+            plan.sideStreet[2] = southStreet(i, j);
+            if (c > 0)
+                plan.neighbours[3].push_back(c - 1);
+            else
+                plan.sideStreet[3] = westStreet(i, j);
+            if (c + 1 < count)
+                plan.neighbours[1].push_back(c + 1);
+            else
+                plan.sideStreet[1] = eastStreet(i, j);
+            lots.push_back(std::move(lot));
+        }
+        return lots;
+    }
+
+    // A school, kindergarten or hospital takes the whole block; a substation inside it is
+    // cut out as a hole and is mostly a lot of its own.
+    std::vector<CellLot> institution(TownRandom& random, const Quad& q, int i, int j)
+    {
+        const double width = sideLength(q);
+        const double depth = depthOf(q);
+        Ring outer{q.at(0, 0)};
+        frontBend(random, outer, q, 0, 1, random.uniform(0.2, 0.6) / depth);
+        outer.insert(outer.end(), {q.at(1, 0), q.at(1, 1), q.at(0, 1)});
+        const double uc = random.uniform(0.35, 0.65), vc = random.uniform(0.35, 0.65);
+        const double hu = random.uniform(4, 7) / width, hv = random.uniform(3, 5) / depth;
+        const Ring hole{q.at(uc - hu, vc - hv), q.at(uc - hu, vc + hv), q.at(uc + hu, vc + hv), q.at(uc + hu, vc - hv)};
+
+        std::vector<CellLot> lots;
+        CellLot main;
+        main.rings = {outer, hole};
+        main.positive = {true, false};
+        main.plan.use = LotUse::Institution;
+        main.plan.frontStreet = southStreet(i, j);
+        main.plan.frontPosition = i + 0.5;
+        main.plan.northSide = true;
+        main.plan.sideStreet[0] = northStreet(i, j);
+        main.plan.sideStreet[1] = eastStreet(i, j);
+        main.plan.sideStreet[2] = southStreet(i, j);
+        main.plan.sideStreet[3] = westStreet(i, j);
+        lots.push_back(std::move(main));
+        if (random.chance(0.6)) {
+            CellLot substation;
+            substation.rings = {Ring(hole.rbegin(), hole.rend())};
+            // Counter-clockwise like every outer contour, starting where the hole does.
+            std::rotate(substation.rings[0].begin(), substation.rings[0].end() - 1, substation.rings[0].end());
+            substation.positive = {true};
+            substation.plan.use = LotUse::Substation;
+            substation.plan.frontStreet = southStreet(i, j);
+            substation.plan.frontPosition = i + 0.5;
+            substation.plan.northSide = true;
+            substation.plan.addressOf = 0;
+            for (std::vector<int>& side : substation.plan.neighbours)
+                side = {0};
+            lots.push_back(std::move(substation));
+        }
+        return lots;
+    }
+
+    const TownOptions m_options;
+    TownRandom m_random;
+    const int m_cells;
+    TownPlan m_plan;
+    StreetNamer m_namer;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<Point> m_nodes;
+    std::vector<Point> m_outer;
+    std::vector<int> m_districtColumns;
+    std::vector<int> m_districtRows;
+    std::vector<Area> m_villages;
+    std::vector<std::vector<int>> m_verticalStreet;   // [line][cell] -> street
+    std::vector<std::vector<int>> m_horizontalStreet; // [line][cell] -> street
+};
+
+} // namespace
+
+TownPlan layOutTown(const TownOptions& options)
+{
+    if (options.lots < 0)
+        throw std::invalid_argument("the number of lots must not be negative");
+    // About twelve lots a block and some blocks left free; a town that came out short of
+    // lots is laid out again on a larger grid.
+    int cells = int(std::ceil(options.lots * 1.15 / 12.0)) + 2;
+    for (;;) {
+        TownPlan plan = Layout(options, cells).build();
+        if (int(plan.town.lots.size()) == options.lots)
+            return plan;
+        cells += cells / 5 + 1;
+    }
+}
+
+} // namespace demotown
