@@ -1,0 +1,64 @@
+#include "ui/uKvPersInfoView.h"
+#include "kit/forms/core/Cp1251.h"
+#include "kit/forms/core/Errors.h"
+#include "kit/forms/widgets/EditControls.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TKvPersInfoForm::TKvPersInfoForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KvPersInfoForm"));
+    setWindowTitle(QStringLiteral("Персональная информация"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    ledFirmName = addLabelledEdit(QStringLiteral("ledFirmName"), QStringLiteral("Организация"));
+    ledFirmAddress = addLabelledEdit(QStringLiteral("ledFirmAddress"), QStringLiteral("Адрес"));
+    ledFirmBossName = addLabelledEdit(QStringLiteral("ledFirmBossName"), QStringLiteral("Руководитель"));
+    ledFirmBossPost = addLabelledEdit(QStringLiteral("ledFirmBossPost"), QStringLiteral("Должность руководителя"));
+
+    auto* buttons = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    main->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+forms::LabeledEdit* TKvPersInfoForm::addLabelledEdit(const QString& objectName, const QString& label)
+{
+    auto* edit = new forms::LabeledEdit(label, this);
+    edit->setObjectName(objectName);
+    edit->edit()->setMinimumWidth(360);
+    layout()->addWidget(edit);
+    return edit;
+}
+
+void TKvPersInfoForm::Button1Click()
+{
+    for (forms::LabeledEdit* edit : {ledFirmName, ledFirmAddress, ledFirmBossName, ledFirmBossPost}) {
+        try {
+            forms::toCp1251(edit->text());
+        } catch (const forms::ConvertError& error) {
+            forms::MessageBox::show(error.message(), QStringLiteral("Внимание!"),
+                                    forms::MessageBox::Icon::Warning, forms::MessageBox::Buttons::Ok,
+                                    forms::MessageBox::Result::Default, this);
+            edit->edit()->setFocus();
+            return;
+        }
+    }
+    accept();
+}
