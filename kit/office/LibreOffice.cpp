@@ -12,10 +12,14 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cerrno>
 #include <csignal>
@@ -211,6 +215,17 @@ struct LibreOffice::Impl {
     {
         if (answers()) {
             try {
+                // Closing first: a modified document would make terminate() ask the operator.
+                Reference<css::container::XEnumeration> components =
+                    desktop->getComponents()->createEnumeration();
+                while (components->hasMoreElements()) {
+                    Reference<css::util::XCloseable> closeable(components->nextElement(), UNO_QUERY);
+                    try {
+                        if (closeable.is())
+                            closeable->close(true);
+                    } catch (const css::util::CloseVetoException&) {
+                    }
+                }
                 desktop->terminate();
             } catch (...) {
                 // The connection drops while the office ends.
