@@ -1,5 +1,7 @@
 #include "tests/support/TestDatabase.h"
 #include "kit/db/Error.h"
+#include "kit/db/Query.h"
+#include "kit/db/Transaction.h"
 #include "kit/forms/core/Cp1251.h"
 #include <QFile>
 
@@ -77,6 +79,17 @@ QString TestDatabase::schemaScript()
     if (!file.open(QIODevice::ReadOnly))
         throw db::Error(QStringLiteral("schema script not found: %1").arg(file.fileName()));
     return forms::fromCp1251(file.readAll());
+}
+
+QString attachmentProtocol(db::Database& database)
+{
+    db::Transaction transaction(&database);
+    db::Query query;
+    query.setTransaction(&transaction);
+    query.setSql(QStringLiteral(
+        "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    query.open();
+    return query.field(0).asString().trimmed();
 }
 
 } // namespace testsupport

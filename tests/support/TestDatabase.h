@@ -32,4 +32,7 @@ private:
     QString m_error;
 };
 
+// How the database's attachment reached the engine: "TCPv4" over the network, "" in-process.
+QString attachmentProtocol(db::Database& database);
+
 } // namespace testsupport

@@ -66,6 +66,7 @@ TEST(Database, LocalhostNameOpensTheFileInProcessAndKeepsTheComposedName)
     database.connect();
     EXPECT_TRUE(database.isConnected());
     EXPECT_EQ(database.databaseName(), composed);
+    EXPECT_EQ(testsupport::attachmentProtocol(database), QString()) << "in-process, not over the network";
     EXPECT_EQ(countRows(database, "SELECT COUNT(*) FROM T"), 0);
     database.disconnect();
     EXPECT_FALSE(database.isConnected());
