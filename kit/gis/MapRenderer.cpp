@@ -37,9 +37,10 @@ void MapRenderer::renderLayer(const DrawContext& ctx, const Map* map, const Laye
     if (!layerBox.intersects(ctx.visible))
         return;
     if (ctx.visible.contains(layerBox)) {
-        // Everything is visible: walk the records in order without the index.
+        // Everything is visible: walk the records in order without the index (records
+        // without a usable extent, such as damaged coordinates, are still left out).
         for (int n = 1; n <= layer.recordCount(); ++n)
-            if (const Entity* e = layer.entityAt(n))
+            if (const Entity* e = layer.entityAt(n); e && layer.recordExtent(n).intersects(ctx.visible))
                 renderRecord(ctx, map, layer, n, *e);
         return;
     }

@@ -130,12 +130,26 @@ Geom groupOf(const GroupEntity& g)
     return result ? std::move(result) : Geom(GEOSGeom_createEmptyCollection_r(geos(), GEOS_GEOMETRYCOLLECTION));
 }
 
-// Null when GEOS could not build the geometry.
+// GEOS is given only coordinates it can work with: non-finite or absurdly large values
+// (none occur in survey data) make its overlay and validity operations loop or fail.
+bool geosCanTake(const std::vector<Vector>& contours)
+{
+    constexpr double limit = 1e12;
+    for (const Vector& c : contours)
+        for (const Point& p : c.points())
+            if (!(std::abs(p.x) <= limit && std::abs(p.y) <= limit))
+                return false;
+    return true;
+}
+
+// Null when GEOS could not build the geometry (the plain tests answer then).
 Geom geometryOf(const Entity& e)
 {
     if (const auto* group = dynamic_cast<const GroupEntity*>(&e))
         return groupOf(*group);
     const std::vector<Vector> contours = e.outlines();
+    if (!geosCanTake(contours))
+        return nullptr;
     return e.isClosed() ? areaOf(contours) : linesOf(contours);
 }
 
