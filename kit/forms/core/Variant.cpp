@@ -1,4 +1,5 @@
 #include "kit/forms/core/Variant.h"
+#include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/Numbers.h"
 #include <cmath>
@@ -18,6 +19,14 @@ Variant Variant::null()
 {
     Variant v;
     v.m_type = VarType::Null;
+    return v;
+}
+
+Variant Variant::fromBytes(const QByteArray& bytes)
+{
+    Variant v;
+    v.m_type = VarType::Bytes;
+    v.m_value = bytes;
     return v;
 }
 
@@ -48,6 +57,7 @@ QString Variant::typeName(VarType type)
     case VarType::String: return QStringLiteral("String");
     case VarType::Date: return QStringLiteral("Date");
     case VarType::DateTime: return QStringLiteral("DateTime");
+    case VarType::Bytes: return QStringLiteral("Bytes");
     }
     return QString();
 }
@@ -158,12 +168,40 @@ QChar Variant::toChar() const
     }
 }
 
+namespace {
+
+// "dd.MM.yyyy" (one-digit day and month allowed) with an optional time.
+std::optional<QDateTime> parseDateTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? trimmed : trimmed.left(blank);
+    const QDate date = QDate::fromString(datePart, QStringLiteral("d.M.yyyy"));
+    if (!date.isValid())
+        return std::nullopt;
+    if (blank < 0)
+        return QDateTime(date, QTime(0, 0));
+    const QString timePart = trimmed.mid(blank + 1).trimmed();
+    for (const char* pattern : {"H:mm:ss", "H:mm"}) {
+        const QTime time = QTime::fromString(timePart, QLatin1String(pattern));
+        if (time.isValid())
+            return QDateTime(date, time);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QDateTime Variant::toDateTime() const
 {
     switch (m_type) {
     case VarType::Unassigned: return QDateTime();
     case VarType::Date: return QDateTime(std::get<QDate>(m_value), QTime(0, 0));
     case VarType::DateTime: return std::get<QDateTime>(m_value);
+    case VarType::String:
+        if (const auto parsed = parseDateTime(std::get<QString>(m_value)))
+            return *parsed;
+        failConversion(VarType::DateTime);
     default: failConversion(VarType::DateTime);
     }
 }
@@ -174,7 +212,21 @@ QDate Variant::toDate() const
     case VarType::Unassigned: return QDate();
     case VarType::Date: return std::get<QDate>(m_value);
     case VarType::DateTime: return std::get<QDateTime>(m_value).date();
+    case VarType::String:
+        if (const auto parsed = parseDateTime(std::get<QString>(m_value)))
+            return parsed->date();
+        failConversion(VarType::Date);
     default: failConversion(VarType::Date);
+    }
+}
+
+QByteArray Variant::toBytes() const
+{
+    switch (m_type) {
+    case VarType::Unassigned: return QByteArray();
+    case VarType::Bytes: return std::get<QByteArray>(m_value);
+    case VarType::String: return toCp1251(std::get<QString>(m_value));
+    default: failConversion(VarType::Bytes);
     }
 }
 
@@ -196,6 +248,7 @@ QVariant Variant::toQVariant() const
     case VarType::String: return QVariant(std::get<QString>(m_value));
     case VarType::Date: return QVariant(std::get<QDate>(m_value));
     case VarType::DateTime: return QVariant(std::get<QDateTime>(m_value));
+    case VarType::Bytes: return QVariant(std::get<QByteArray>(m_value));
     }
     return QVariant();
 }
@@ -223,6 +276,7 @@ Variant Variant::fromQVariant(const QVariant& value)
     case QMetaType::QChar: return Variant(value.toChar());
     case QMetaType::QDate: return Variant(value.toDate());
     case QMetaType::QDateTime: return Variant(value.toDateTime());
+    case QMetaType::QByteArray: return Variant::fromBytes(value.toByteArray());
     default: return Variant(value.toString());
     }
 }
@@ -244,9 +298,10 @@ QString varToStr(const Variant& value)
         const QDateTime dt = value.toDateTime();
         QString text = dt.date().toString(QStringLiteral("dd.MM.yyyy"));
         if (dt.time() != QTime(0, 0))
-            text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+            text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"));
         return text;
     }
+    case VarType::Bytes: return fromCp1251(std::get<QByteArray>(value.m_value));
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A value with the platform's two empty states: Unassigned (nothing at all) and Null
 // (present but without value), or a value of one of a fixed set of kinds.
+#include <QByteArray>
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -11,7 +12,7 @@
 
 namespace forms {
 
-enum class VarType { Unassigned, Null, Integer, Int64, Boolean, Char, Float, Currency, String, Date, DateTime };
+enum class VarType { Unassigned, Null, Integer, Int64, Boolean, Char, Float, Currency, String, Date, DateTime, Bytes };
 
 // Fixed-point money value: four decimals, kept as value × 10000.
 struct Currency {
@@ -25,6 +26,8 @@ class Variant {
 public:
     Variant() = default; // Unassigned
     static Variant null();
+    // Raw bytes (the contents of a binary field).
+    static Variant fromBytes(const QByteArray& bytes);
 
     Variant(bool value) : m_type(VarType::Boolean), m_value(value) {}
     Variant(QChar value) : m_type(VarType::Char), m_value(value) {}
@@ -69,8 +72,11 @@ public:
     double toDouble() const;
     Currency toCurrency() const;
     QChar toChar() const;
+    // Texts are read as "dd.MM.yyyy" with an optional time "hh:mm:ss" / "h:mm:ss" / "hh:mm".
     QDate toDate() const;
     QDateTime toDateTime() const;
+    // Bytes as they are; a text in code page 1251 (ConvertError when it cannot be).
+    QByteArray toBytes() const;
     // As varToStr: Unassigned and Null give "".
     QString toString() const;
 
@@ -86,7 +92,7 @@ public:
 
 private:
     friend QString varToStr(const Variant& value);
-    using Storage = std::variant<std::monostate, qint64, bool, QChar, double, Currency, QString, QDate, QDateTime>;
+    using Storage = std::variant<std::monostate, qint64, bool, QChar, double, Currency, QString, QDate, QDateTime, QByteArray>;
     [[noreturn]] void failConversion(VarType to) const;
 
     VarType m_type = VarType::Unassigned;
@@ -94,7 +100,8 @@ private:
 };
 
 // Text of a value: Unassigned/Null "", integers decimal, floats as floatToStr, dates
-// "dd.MM.yyyy", date-times with " H:mm:ss" unless the time is midnight, Boolean "True"/"False".
+// "dd.MM.yyyy", date-times with " hh:mm:ss" unless the time is midnight, Boolean "True"/"False",
+// bytes decoded from code page 1251.
 QString varToStr(const Variant& value);
 // The default when the value is Unassigned or Null.
 QString varToStrDef(const Variant& value, const QString& defaultText);

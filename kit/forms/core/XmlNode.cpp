@@ -213,7 +213,8 @@ std::optional<QString> xmlValueText(const Variant& value)
     case VarType::Date:
     case VarType::DateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
     case VarType::Char:
-    case VarType::String: return value.toString();
+    case VarType::String:
+    case VarType::Bytes: return value.toString();
     }
     return std::nullopt;
 }

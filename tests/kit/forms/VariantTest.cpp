@@ -32,7 +32,7 @@ TEST(Variant, StatesKindsAndText)
         {Variant("Участок"), VarType::String, false, "Участок"},
         {Variant(QString()), VarType::String, false, ""},
         {Variant(QDate(2024, 3, 5)), VarType::Date, false, "05.03.2024"},
-        {Variant(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3))), VarType::DateTime, false, "05.03.2024 9:07:03"},
+        {Variant(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3))), VarType::DateTime, false, "05.03.2024 09:07:03"},
         {Variant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), VarType::DateTime, false, "05.03.2024"},
     };
     const SeparatorGuard guard(QLatin1Char(','));
