@@ -264,6 +264,8 @@ std::unique_ptr<CalcServer> LibreOffice::createCalcServer()
     return makeCalcServer(m_impl->connectedDesktop());
 }
 
+QString LibreOffice::pipeName() const { return m_impl->pipeName(); }
+
 bool LibreOffice::isConnected() noexcept { return m_impl->answers(); }
 void LibreOffice::shutDown() noexcept { m_impl->shutDown(); }
 

@@ -37,6 +37,9 @@ public:
     std::unique_ptr<WordServer> createWordServer() override;
     std::unique_ptr<CalcServer> createCalcServer() override;
 
+    // The pipe on which the office of the configured profile accepts connections.
+    QString pipeName() const;
+
     // True while a connection is held and the office answers.
     bool isConnected() noexcept;
     // Ends the office this layer connected to (test runs only: it closes every document).

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -169,6 +171,49 @@ TEST_F(LibreOfficeTest, StartsAgainAfterTheOfficeEndedAndRefusesAForeignProfile)
     EXPECT_TRUE(again->isAlive());
     EXPECT_TRUE(heldOpen(after));
     again->quit();
+}
+
+// The office processes running on a profile, from the process table.
+int officesOnProfile(const QString& profileFolder)
+{
+    const QByteArray profile = QUrl::fromLocalFile(profileFolder).toEncoded();
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        if (!arguments.isEmpty() && arguments.first().endsWith("soffice.bin")
+            && arguments.contains("-env:UserInstallation=" + profile))
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(LibreOfficeTest, JoinsTheOfficeAlreadyRunningOnItsProfile)
+{
+    LibreOffice& office = LibreOffice::instance();
+    office.shutDown();
+    const QString profile = office.options().profileFolder;
+    ASSERT_EQ(officesOnProfile(profile), 0);
+
+    // As left running by an earlier run of the program.
+    QProcess earlier;
+    earlier.setProgram(QStringLiteral("soffice"));
+    earlier.setArguments({QStringLiteral("-env:UserInstallation=") + QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded()),
+                          QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(office.pipeName()),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                          QStringLiteral("--nodefault")});
+    earlier.setStandardOutputFile(QProcess::nullDevice());
+    earlier.setStandardErrorFile(QProcess::nullDevice());
+    ASSERT_TRUE(earlier.startDetached());
+
+    auto word = office.createWordServer();
+    const QString doc = copyOf(QStringLiteral("letter.doc"), QStringLiteral("joined.doc"));
+    word->open(doc);
+    EXPECT_TRUE(heldOpen(doc));
+    EXPECT_EQ(officesOnProfile(profile), 1);
+    word->quit();
 }
 
 } // namespace
