@@ -164,6 +164,16 @@ void BM_Draw20kLots_Renderer(benchmark::State& state) { wholeMap(state, lots20k(
 void BM_Draw20kLots_BareQPainter(benchmark::State& state) { wholeMap(state, lots20k(), true); }
 void BM_Draw20kLots_RatioToBare(benchmark::State& state) { ratio(state, lots20k()); }
 
+// The main window always sets a paint hook (selection highlight); each entity then goes
+// through a temporary copy.
+void BM_Draw20kLots_RendererWithHook(benchmark::State& state)
+{
+    Map& map = const_cast<Map&>(lots20k());
+    map.beforePaintEntity = [](const QString&, int, Entity&, EntityList&) { return true; };
+    wholeMap(state, map, false);
+    map.beforePaintEntity = nullptr;
+}
+
 void BM_Draw20kRealLots_RatioToBare(benchmark::State& state)
 {
     if (const Map* map = realLots20k())
@@ -213,6 +223,7 @@ void BM_PickLotAmong100k(benchmark::State& state)
 BENCHMARK(BM_Draw20kLots_Renderer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw20kLots_BareQPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw20kLots_RatioToBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw20kLots_RendererWithHook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw20kRealLots_RatioToBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawView100Of100kLots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickLotAmong100k)->Unit(benchmark::kMicrosecond);
