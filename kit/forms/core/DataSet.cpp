@@ -61,7 +61,12 @@ void DataSet::open()
     if (isActive())
         return;
     fire(beforeOpen, *this);
-    internalOpen();
+    try {
+        internalOpen();
+    } catch (...) {
+        closeAfterFailedOpen();
+        throw;
+    }
     try {
         m_active = RecordBuffer{};
         m_hasRecord = false;
@@ -76,7 +81,7 @@ void DataSet::open()
         m_bof = true;
         m_eof = !m_hasRecord;
     } catch (...) {
-        internalClose();
+        closeAfterFailedOpen();
         throw;
     }
     setState(DataSetState::Browse);
@@ -99,6 +104,19 @@ void DataSet::close()
     m_insertPosition = -1;
     internalClose();
     fire(afterClose, *this);
+}
+
+// A failed open leaves no fields made for it behind, so the next open starts afresh.
+void DataSet::closeAfterFailedOpen()
+{
+    try {
+        internalClose();
+    } catch (...) {
+        bindFields(false);
+        destroyDefaultFields();
+    }
+    m_active = RecordBuffer{};
+    m_hasRecord = false;
 }
 
 void DataSet::internalOpen()

@@ -208,6 +208,7 @@ private:
     Variant oldFieldValue(const Field& field);
     Variant readRow(int recNo, const Field& field);
 
+    void closeAfterFailedOpen();
     void checkActive() const;
     void checkCanModify() const;
     void setState(DataSetState state);

@@ -406,6 +406,11 @@ TEST(DataSet, FieldsAndConversions)
     EXPECT_FALSE(ds.isActive());
     ds.clearFields();
 
+    ds.failOpen = true;
+    EXPECT_THROW(ds.open(), DataSetError);
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_EQ(ds.fieldCount(), 0); // the default fields of the failed open are gone
+    ds.failOpen = false;
     ds.open();
     ASSERT_EQ(ds.fieldCount(), 2);
     Field& number = ds.field(0);

@@ -34,6 +34,7 @@ public:
 
     std::vector<ListRow> rows;
     bool modifiable = true;
+    bool failOpen = false; // internalOpen throws after the fields are made
 
     bool bookmarkValid(const QByteArray& bookmark) const override { return findKey(bookmark) >= 0; }
 
@@ -47,6 +48,8 @@ protected:
     void internalOpen() override
     {
         DataSet::internalOpen();
+        if (failOpen)
+            throw DataSetError(QStringLiteral("open failed"));
         m_open = true;
         m_cursor = 0;
         setBookmarkSize(8);
