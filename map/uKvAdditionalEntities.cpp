@@ -22,6 +22,16 @@ void registerKind(gis::EntityRegistry& registry, int kind)
     registry.registerKind(kind, [] { return std::unique_ptr<gis::Entity>(std::make_unique<T>()); });
 }
 
+// The other entity as T; an entity of T's kind but of another class throws.
+template <class T>
+const T& sameClass(const gis::Entity& other)
+{
+    const auto* same = dynamic_cast<const T*>(&other);
+    if (!same)
+        throw gis::Error(QStringLiteral("an entity of kind %1 is not of the program's class").arg(other.kind()));
+    return *same;
+}
+
 // int32 length + code page 1251 bytes, no bytes when the length is 0 or less.
 QString readName(gis::ByteReader& r)
 {
@@ -93,7 +103,7 @@ std::unique_ptr<gis::Entity> TEzCadastralBlockEntity::clone() const
 void TEzCadastralBlockEntity::assign(const gis::Entity& other)
 {
     checkSameKind(other);
-    *this = static_cast<const TEzCadastralBlockEntity&>(other);
+    *this = sameClass<TEzCadastralBlockEntity>(other);
 }
 
 void TEzCadastralBlockEntity::init()
@@ -192,7 +202,7 @@ std::unique_ptr<gis::Entity> TEzMap500Entity::clone() const { return std::make_u
 void TEzMap500Entity::assign(const gis::Entity& other)
 {
     checkSameKind(other);
-    *this = static_cast<const TEzMap500Entity&>(other);
+    *this = sameClass<TEzMap500Entity>(other);
 }
 
 void TEzMap500Entity::init()

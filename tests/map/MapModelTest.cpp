@@ -2,6 +2,7 @@
 // kinds read back from layer files and entity streams, and the auto-free holders.
 #include "kit/gis/ByteStream.h"
 #include "kit/gis/EntityRegistry.h"
+#include "kit/gis/Errors.h"
 #include "kit/gis/FileLayer.h"
 #include "kit/gis/Map.h"
 #include "map/uGC.h"
@@ -253,4 +254,47 @@ TEST(AutoFree, EntityStreamAndListHoldersHandOutTheirObjects)
     IAutoStringList list = AutoFreeStringList(std::make_unique<QStringList>(QStringList{QStringLiteral("a")}));
     list->GetStringList()->append(QStringLiteral("b"));
     EXPECT_EQ(*list->GetStringList(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(EntityKinds, DamagedStreamsLoadOrFailWithAStreamError)
+{
+    RegisterKvEntityKinds();
+    const std::pair<int, QByteArray> streams[] = {
+        {idCadastralBlock, gis::saveEntity(sampleBlock())},
+        {idMap500, gis::saveEntity(sampleSheet())},
+    };
+    for (const auto& [kind, bytes] : streams) {
+        // Every cut short of the whole stream fails; nothing half-built comes back.
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            EXPECT_THROW(gis::loadEntity(kind, bytes.left(n)), gis::StreamError) << kind << " cut at " << n;
+        // Any single damaged byte either still loads as the program's class or fails cleanly.
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            for (const char value : {char(0x00), char(0x7F), char(0x80), char(0xFF)}) {
+                QByteArray damaged = bytes;
+                damaged[i] = value;
+                try {
+                    const std::unique_ptr<gis::Entity> entity = gis::loadEntity(kind, damaged);
+                    EXPECT_EQ(entity->kind(), kind);
+                } catch (const gis::StreamError&) {
+                }
+            }
+        }
+    }
+}
+
+TEST(EntityKinds, AssignTakesOverEveryValueOfTheSameClassOnly)
+{
+    TEzCadastralBlockEntity block;
+    block.assign(sampleBlock());
+    expectSameBlock(&block, sampleBlock());
+    EXPECT_EQ(block.Label().basePoint(), sampleBlock().Label().basePoint());
+    EXPECT_THROW(block.assign(gis::Polygon()), gis::Error);
+
+    TEzMap500Entity sheet;
+    sheet.assign(sampleSheet());
+    expectSameSheet(&sheet, sampleSheet());
+    EXPECT_THROW(sheet.assign(gis::Rectangle()), gis::Error);
+
+    const std::unique_ptr<gis::Entity> copy = sampleBlock().clone();
+    expectSameBlock(copy.get(), sampleBlock());
 }

@@ -7,6 +7,9 @@
 #include "kit/gis/Errors.h"
 #include "kit/gis/FontTool.h"
 #include "map/uKvAdditionalEntities.h"
+#include "kit/gis/DrawContext.h"
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,4 +233,27 @@ TEST(MapSheet, CaptionGoesAlongWhenTheSheetMoves)
     sheet.move(10, -20);
     expectFrame(sheet, 12000 - 20, 1500 + 10, QStringLiteral("moved"));
     EXPECT_EQ(sheet.Caption().basePoint(), (gis::Point{base.x + 10, base.y - 20}));
+}
+
+TEST(MapSheet, DrawsTheCaptionInsideTheFrame)
+{
+    TEzMap500Entity sheet;
+    sheet.SetSheetName(QStringLiteral("Б-XII-3"));
+    sheet.setPen({0, 0, 0});   // no frame line: only the caption leaves ink
+    QImage image(250, 250, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const gis::ViewTransform t = gis::ViewTransform::fitted(sheet.box(), QSizeF(250, 250));
+        sheet.draw(gis::DrawContext(painter, t, sheet.box()));
+    }
+    QRect inked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                inked |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(inked.isEmpty());
+    // Centred across the frame, around its middle row.
+    EXPECT_NEAR(inked.center().x(), 125, 3);
+    EXPECT_TRUE(inked.top() > 90 && inked.bottom() < 160) << inked.top() << " " << inked.bottom();
 }
