@@ -3,118 +3,39 @@
 #include "kit/db/Error.h"
 #include "kit/db/SqlText.h"
 #include "kit/db/Statement.h"
+#include "kit/db/UpdateSql.h"
 #include "kit/db/Values.h"
+#include "kit/forms/core/Errors.h"
+#include "kit/forms/core/Text.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 
 namespace db {
 
-// ---- Field ----
+using forms::DataSetError;
+using forms::Variant;
 
-Field::Field(Query& query, int column, const QString& name, FieldType type)
-    : m_query(query), m_column(column), m_name(name), m_type(type)
+// One update statement, prepared once for its text.
+struct Query::UpdateStatement {
+    QString text;
+    ParsedSql parsed;
+    std::unique_ptr<Statement> statement;
+};
+
+Query::Query(QObject* parent)
+    : QObject(parent), m_insert(std::make_unique<UpdateStatement>()), m_modify(std::make_unique<UpdateStatement>()),
+      m_delete(std::make_unique<UpdateStatement>()), m_refresh(std::make_unique<UpdateStatement>())
 {
+    setBookmarkSize(int(sizeof(quint32)));
 }
-
-bool Field::isNull() const
-{
-    const int row = m_query.currentRow();
-    return row < 0 || m_query.rows().isNull(row, m_column);
-}
-
-Value Field::value() const
-{
-    const int row = m_query.currentRow();
-    return row < 0 ? Value() : m_query.rows().value(row, m_column);
-}
-
-QString Field::asString() const { return db::displayText(value()); }
-
-int Field::asInteger() const
-{
-    const int row = m_query.currentRow();
-    if (row < 0 || m_query.rows().isNull(row, m_column))
-        return 0;
-    switch (m_query.rows().columns()[size_t(m_column)].type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Boolean: return int(m_query.rows().integer(row, m_column));
-    default: return toVariant(value()).toInt();
-    }
-}
-
-qint64 Field::asInt64() const
-{
-    const int row = m_query.currentRow();
-    if (row < 0 || m_query.rows().isNull(row, m_column))
-        return 0;
-    switch (m_query.rows().columns()[size_t(m_column)].type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Boolean: return m_query.rows().integer(row, m_column);
-    default: return toVariant(value()).toInt64();
-    }
-}
-
-double Field::asFloat() const
-{
-    const int row = m_query.currentRow();
-    if (row < 0 || m_query.rows().isNull(row, m_column))
-        return 0;
-    switch (m_query.rows().columns()[size_t(m_column)].type) {
-    case FieldType::Float: return m_query.rows().real(row, m_column);
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt: return double(m_query.rows().integer(row, m_column));
-    default: return toVariant(value()).toDouble();
-    }
-}
-
-bool Field::asBoolean() const { return isNull() ? false : toVariant(value()).toBool(); }
-
-QDate Field::asDate() const
-{
-    const Value v = value();
-    return v.isNull() ? QDate() : toVariant(v).toDate();
-}
-
-QDateTime Field::asDateTime() const
-{
-    const Value v = value();
-    return v.isNull() ? QDateTime() : toVariant(v).toDateTime();
-}
-
-QByteArray Field::asBytes() const
-{
-    const int row = m_query.currentRow();
-    if (row < 0 || m_query.rows().isNull(row, m_column))
-        return {};
-    const Column& column = m_query.rows().columns()[size_t(m_column)];
-    if (column.type == FieldType::Blob || column.type == FieldType::Unknown || isTextType(column.type))
-        return m_query.rows().bytes(row, m_column);
-    return value().toString().toUtf8();
-}
-
-forms::Variant Field::asVariant() const { return toVariant(value()); }
-
-void Field::saveToFile(const QString& path) const
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Невозможно создать файл %1").arg(path));
-    const QByteArray bytes = asBytes();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw Error(QStringLiteral("Невозможно записать файл %1").arg(path));
-}
-
-// ---- Query ----
-
-Query::Query(QObject* parent) : QObject(parent) {}
 
 Query::~Query()
 {
-    m_statement.reset();
+    close();
+    databaseReleasing();
     if (m_transaction)
         m_transaction->removeClient(this);
 }
@@ -126,7 +47,7 @@ void Query::setTransaction(Transaction* transaction)
     if (transaction == m_transaction)
         return;
     close();
-    unprepare();
+    databaseReleasing();
     if (m_transaction)
         m_transaction->removeClient(this);
     m_transaction = transaction;
@@ -168,12 +89,9 @@ void Query::prepare()
     m_statement = std::move(statement);
 }
 
-void Query::ensurePrepared() { prepare(); }
-
 void Query::unprepare()
 {
-    if (m_active)
-        close();
+    close();
     m_statement.reset();
 }
 
@@ -186,248 +104,397 @@ std::vector<const Value*> Query::boundValues() const
     return values;
 }
 
-void Query::notifyStatement() const
+void Query::notifyStatement(const QString& sql, const QStringList& names, const std::vector<Value>& values) const
 {
     const Database* db = database();
     if (!db || !db->onStatement())
         return;
     QList<StatementParam> params;
-    for (int i = 0; i < m_params.count(); ++i)
-        params.append({m_params.at(i).name(), m_params.at(i).value().toQVariant()});
-    db->notifyStatement(sqlText(), params);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        params.append({names[i], values[size_t(i)].toQVariant()});
+    db->notifyStatement(sql, params);
 }
 
 void Query::execSQL()
 {
-    ensurePrepared();
+    prepare();
     m_statement->bind(m_transaction->handle(), boundValues());
-    notifyStatement();
+    std::vector<Value> values;
+    for (int i = 0; i < m_params.count(); ++i)
+        values.push_back(m_params.at(i).value());
+    notifyStatement(sqlText(), m_params.names(), values);
     m_rowsAffected = m_statement->execute(m_transaction->handle());
 }
 
-void Query::open()
+void Query::fetch()
 {
-    if (m_active)
-        return;
-    ensurePrepared();
+    prepare();
     if (!m_statement->isSelect())
         throw Error(QStringLiteral("Запрос не возвращает набор данных"));
     m_statement->bind(m_transaction->handle(), boundValues());
-    notifyStatement();
-    m_statement->fetchAll(m_transaction->handle(), m_rows);
-    buildFields();
-    m_active = true;
-    first();
+    std::vector<Value> values;
+    for (int i = 0; i < m_params.count(); ++i)
+        values.push_back(m_params.at(i).value());
+    notifyStatement(sqlText(), m_params.names(), values);
+    RowSet rows; // the old rows stay until the new ones are all read
+    m_statement->fetchAll(m_transaction->handle(), rows);
+    m_rows = std::move(rows);
 }
 
-void Query::buildFields()
+// ---- opening, closing, refreshing
+
+void Query::internalOpen()
 {
-    m_fields.clear();
-    const std::vector<Column>& columns = m_rows.columns();
-    if (m_fieldDefs.empty()) {
-        QSet<QString> used;
-        for (int c = 0; c < int(columns.size()); ++c) {
-            QString name = columns[size_t(c)].name;
-            if (used.contains(name.toUpper())) {
-                int n = 1;
-                while (used.contains((name + QString::number(n)).toUpper()))
-                    ++n;
-                name += QString::number(n);
-            }
-            used.insert(name.toUpper());
-            auto field = std::make_unique<Field>(*this, c, name, columns[size_t(c)].type);
-            field->m_size = columns[size_t(c)].size;
-            field->m_required = !columns[size_t(c)].nullable;
-            m_fields.push_back(std::move(field));
-        }
-    } else {
-        // Result names as the default fields would have them (duplicates numbered).
-        QStringList names;
-        for (const Column& column : columns) {
-            QString name = column.name;
-            if (names.contains(name, Qt::CaseInsensitive)) {
-                int n = 1;
-                while (names.contains(name + QString::number(n), Qt::CaseInsensitive))
-                    ++n;
-                name += QString::number(n);
-            }
-            names << name;
-        }
-        for (const FieldDef& def : m_fieldDefs) {
-            qsizetype c = -1;
-            for (qsizetype i = 0; i < names.size() && c < 0; ++i)
-                if (names[i].compare(def.name, Qt::CaseInsensitive) == 0)
-                    c = i;
-            if (c < 0) {
-                m_fields.clear();
-                throw forms::DataSetError(QStringLiteral("Поле '%1' не найдено").arg(def.name));
-            }
-            auto field = std::make_unique<Field>(*this, int(c), def.name, def.type);
-            field->m_size = def.size;
-            field->m_displayLabel = def.displayLabel;
-            field->m_displayWidth = def.displayWidth;
-            field->m_visible = def.visible;
-            field->m_required = def.required;
-            m_fields.push_back(std::move(field));
-        }
+    fetch();
+    m_cursorOpen = true;
+    m_cursor = -1;
+    try {
+        forms::DataSet::internalOpen();
+    } catch (...) {
+        m_cursorOpen = false;
+        m_rows.clear();
+        throw;
     }
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->m_index = int(i);
 }
 
-void Query::close()
+void Query::internalClose()
 {
-    m_active = false;
+    forms::DataSet::internalClose();
+    m_cursorOpen = false;
     m_rows.clear();
-    m_recNo = 0;
-    m_eof = m_bof = true;
-}
-
-void Query::refresh()
-{
-    if (!m_active) {
-        open();
-        return;
-    }
-    const int old = m_recNo;
-    checkTransaction();
-    m_statement->bind(m_transaction->handle(), boundValues());
-    notifyStatement();
-    m_statement->fetchAll(m_transaction->handle(), m_rows);
-    const int count = m_rows.rowCount();
-    m_recNo = count == 0 ? 0 : std::clamp(old, 1, count);
-    m_bof = m_recNo <= 1;
-    m_eof = count == 0;
-}
-
-void Query::first()
-{
-    m_recNo = recordCount() > 0 ? 1 : 0;
-    m_bof = true;
-    m_eof = recordCount() == 0;
-}
-
-void Query::last()
-{
-    m_recNo = recordCount();
-    m_eof = true;
-    m_bof = recordCount() == 0;
-}
-
-void Query::next()
-{
-    if (m_recNo < recordCount()) {
-        ++m_recNo;
-        m_bof = false;
-        m_eof = false;
-    } else {
-        m_eof = true;
-    }
-}
-
-void Query::prior()
-{
-    if (m_recNo > 1) {
-        --m_recNo;
-        m_bof = false;
-        m_eof = false;
-    } else {
-        m_bof = true;
-    }
-}
-
-void Query::setRecNo(int recNo)
-{
-    if (recNo < 1 || recNo > recordCount())
-        return;
-    m_recNo = recNo;
-    m_bof = m_eof = false;
-}
-
-Field* Query::findField(const QString& name)
-{
-    for (const auto& field : m_fields)
-        if (field->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
-    return nullptr;
-}
-
-Field& Query::fieldByName(const QString& name)
-{
-    if (Field* field = findField(name))
-        return *field;
-    throw forms::DataSetError(QStringLiteral("Поле '%1' не найдено").arg(name));
+    m_editRow.clear();
+    m_cursor = -1;
 }
 
 namespace {
 
-bool matches(const Value& cell, FieldType type, const forms::Variant& wanted, LocateOptions options)
+// The columns' aliases with a repeated name numbered: NAME, NAME1, NAME2.
+QStringList uniqueColumnNames(const std::vector<Column>& columns)
 {
-    if (wanted.isClear())
-        return cell.isNull();
-    if (cell.isNull())
-        return false;
-    try {
-        if (isTextType(type) || wanted.type() == forms::VarType::String) {
-            const QString text = cell.toString();
-            const QString key = wanted.toString();
-            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            return options.partialKey ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
+    QStringList names;
+    QSet<QString> used;
+    for (const Column& column : columns) {
+        QString name = column.name;
+        if (used.contains(forms::ansiUpperCase(name))) {
+            int n = 1;
+            while (used.contains(forms::ansiUpperCase(name + QString::number(n))))
+                ++n;
+            name += QString::number(n);
         }
-        switch (type) {
-        case FieldType::Date:
-        case FieldType::DateTime:
-        case FieldType::Time: return toVariant(cell).toDateTime() == wanted.toDateTime();
-        default: return cell.toDouble() == wanted.toDouble();
-        }
-    } catch (const forms::ConvertError&) {
-        return false;
+        used.insert(forms::ansiUpperCase(name));
+        names << name;
     }
+    return names;
 }
 
 } // namespace
 
-bool Query::locateFrom(int startRow, const QString& fieldNames, const QList<forms::Variant>& values,
-                       LocateOptions options)
+void Query::internalInitFieldDefs()
 {
-    const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (names.size() != values.size())
-        throw forms::DataSetError(QStringLiteral("Число полей и значений поиска не совпадает"));
-    std::vector<Field*> fields;
-    for (const QString& name : names)
-        fields.push_back(&fieldByName(name.trimmed()));
-    for (int row = startRow; row < recordCount(); ++row) {
-        bool all = true;
-        for (size_t i = 0; i < fields.size() && all; ++i) {
-            const int column = fields[i]->m_column;
-            all = matches(m_rows.value(row, column), m_rows.columns()[size_t(column)].type, values[int(i)], options);
-        }
-        if (all) {
-            setRecNo(row + 1);
-            return true;
-        }
+    const QStringList names = uniqueColumnNames(m_rows.columns());
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        const Column& column = m_rows.columns()[size_t(c)];
+        fieldDefs().add(names[c], column.type, column.size, !column.nullable);
     }
-    return false;
 }
 
-bool Query::locate(const QString& fieldNames, const QList<forms::Variant>& values, LocateOptions options)
+void Query::refresh()
 {
-    return locateFrom(0, fieldNames, values, options);
+    if (!isActive()) {
+        open();
+        return;
+    }
+    forms::DataSet::refresh();
 }
 
-bool Query::locateNext(const QString& fieldNames, const QList<forms::Variant>& values, LocateOptions options)
+void Query::internalRefresh()
 {
-    return locateFrom(m_recNo, fieldNames, values, options);
+    const int old = m_cursor;
+    fetch();
+    const int count = m_rows.rowCount();
+    m_cursor = count == 0 ? -1 : std::clamp(old, 0, count - 1);
 }
+
+// ---- cursor and values
+
+forms::GetResult Query::getRecord(forms::RecordBuffer& buffer, forms::GetMode mode, bool)
+{
+    const int count = m_rows.rowCount();
+    int target = m_cursor;
+    if (mode == forms::GetMode::Next)
+        target = m_cursor + 1;
+    else if (mode == forms::GetMode::Prior)
+        target = m_cursor - 1;
+    if (target < 0) {
+        if (mode != forms::GetMode::Current)
+            m_cursor = -1;
+        return forms::GetResult::Bof;
+    }
+    if (target >= count) {
+        if (mode != forms::GetMode::Current)
+            m_cursor = count;
+        return forms::GetResult::Eof;
+    }
+    m_cursor = target;
+    buffer.recNo = target + 1;
+    buffer.flag = forms::BookmarkFlag::Current;
+    return forms::GetResult::Ok;
+}
+
+bool Query::readingEditRow() const
+{
+    return isEditing() && &activeBuffer() == &currentBuffer() && !m_editRow.empty();
+}
+
+Variant Query::getFieldData(const forms::Field& field) const
+{
+    const int column = columnOf(field);
+    if (column < 0 || column >= m_rows.columnCount())
+        return Variant::null();
+    if (readingEditRow())
+        return toVariant(m_editRow[size_t(column)]);
+    const int row = activeBuffer().recNo - 1;
+    if (row < 0 || row >= m_rows.rowCount())
+        return Variant::null();
+    return m_rows.variant(row, column);
+}
+
+void Query::setFieldData(const forms::Field& field, const Variant& value)
+{
+    const int column = columnOf(field);
+    if (column < 0 || size_t(column) >= m_editRow.size())
+        throw DataSetError(QStringLiteral("Поле '%1' не связано с набором данных").arg(field.fieldName()));
+    m_editRow[size_t(column)] = fromVariant(value);
+}
+
+Variant Query::readFieldAt(int recNo, const forms::Field& field)
+{
+    if (!isActive())
+        return Variant();
+    const int column = columnOf(field);
+    if (column < 0 || column >= m_rows.columnCount())
+        return Variant();
+    if (state() == forms::DataSetState::Edit && recNo == currentBuffer().recNo && !m_editRow.empty())
+        return toVariant(m_editRow[size_t(column)]);
+    if (recNo < 1 || recNo > m_rows.rowCount())
+        return Variant();
+    return m_rows.variant(recNo - 1, column);
+}
+
+QByteArray Query::getBookmarkData(const forms::RecordBuffer& buffer) const
+{
+    const int row = buffer.recNo - 1;
+    if (row < 0 || row >= m_rows.rowCount())
+        return {};
+    const quint32 id = m_rows.rowId(row);
+    return QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
+}
+
+bool Query::bookmarkValid(const QByteArray& bookmark) const
+{
+    if (!m_cursorOpen || bookmark.size() != int(sizeof(quint32)))
+        return false;
+    quint32 id;
+    std::memcpy(&id, bookmark.constData(), sizeof id);
+    return m_rows.rowOfId(id) >= 0;
+}
+
+void Query::internalGotoBookmark(const QByteArray& bookmark)
+{
+    if (!bookmarkValid(bookmark))
+        throw DataSetError(QStringLiteral("Закладка не указывает на запись набора данных"));
+    quint32 id;
+    std::memcpy(&id, bookmark.constData(), sizeof id);
+    m_cursor = m_rows.rowOfId(id);
+}
+
+// ---- editing
+
+Value Query::columnValue(int row, int column) const
+{
+    return row >= 0 && row < m_rows.rowCount() ? m_rows.value(row, column) : Value();
+}
+
+void Query::internalInitRecord(forms::RecordBuffer&) { m_editRow.assign(size_t(m_rows.columnCount()), Value()); }
+
+void Query::internalInsert()
+{
+    if (m_generatorField.isEmpty())
+        return;
+    forms::Field* field = findField(m_generatorField);
+    if (!field)
+        throw DataSetError(QStringLiteral("Поле '%1' не найдено").arg(m_generatorField));
+    checkTransaction();
+    Statement generator(*database());
+    generator.prepare(m_transaction->handle(), QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                                                    .arg(m_generator)
+                                                    .arg(m_generatorIncrement));
+    RowSet value;
+    generator.fetchAll(m_transaction->handle(), value);
+    if (value.rowCount() != 1 || value.isNull(0, 0))
+        throw Error(QStringLiteral("Генератор %1 не дал значения").arg(m_generator));
+    m_editRow[size_t(columnOf(*field))] = Value::fromInt64(value.integer(0, 0));
+}
+
+void Query::setGeneratorField(const QString& fieldName, const QString& generator, int increment)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!fieldName.isEmpty() && !identifier.match(generator).hasMatch())
+        throw Error(QStringLiteral("Недопустимое имя генератора: %1").arg(generator));
+    m_generatorField = fieldName;
+    m_generator = generator;
+    m_generatorIncrement = increment;
+}
+
+void Query::internalEdit()
+{
+    m_editRow.resize(size_t(m_rows.columnCount()));
+    for (int c = 0; c < m_rows.columnCount(); ++c)
+        m_editRow[size_t(c)] = columnValue(m_cursor, c);
+}
+
+void Query::internalCancel() { m_editRow.clear(); }
+
+void Query::checkUpdateObject() const
+{
+    if (!m_updateObject)
+        throw DataSetError(QStringLiteral("Набор данных доступен только для чтения"));
+}
+
+Statement& Query::bindUpdate(UpdateStatement& update, const QStringList& lines, int row, bool useEditRow,
+                             const char* what)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text.trimmed().isEmpty())
+        throw DataSetError(QStringLiteral("Не задан запрос %1 записи").arg(QString::fromUtf8(what)));
+    checkTransaction();
+    if (!update.statement || !update.statement->isPrepared() || update.text != text) {
+        update.statement.reset();
+        update.parsed = parseNamedParams(text);
+        auto statement = std::make_unique<Statement>(*database());
+        statement->prepare(m_transaction->handle(), update.parsed.text);
+        update.statement = std::move(statement);
+        update.text = text;
+    }
+    // ":NAME" is the field's current value, ":OLD_NAME" its value as fetched.
+    std::vector<Value> values;
+    for (const QString& name : update.parsed.names) {
+        const forms::FieldDef* def = fieldDefs().find(name);
+        if (def) {
+            const int column = def->fieldNo - 1;
+            values.push_back(useEditRow ? m_editRow[size_t(column)] : columnValue(row, column));
+            continue;
+        }
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            if (const forms::FieldDef* old = fieldDefs().find(name.mid(4))) {
+                values.push_back(columnValue(row, old->fieldNo - 1));
+                continue;
+            }
+        }
+        throw DataSetError(QStringLiteral("Параметр '%1' не соответствует ни одному полю").arg(name));
+    }
+    std::vector<const Value*> bound;
+    for (int index : update.parsed.placeholders)
+        bound.push_back(&values[size_t(index)]);
+    update.statement->bind(m_transaction->handle(), bound);
+    notifyStatement(text, update.parsed.names, values);
+    return *update.statement;
+}
+
+void Query::insertEditRowAt(int position)
+{
+    m_rows.insertRow(position);
+    storeEditRow(position);
+    m_cursor = position;
+}
+
+void Query::storeEditRow(int row)
+{
+    for (int c = 0; c < m_rows.columnCount(); ++c)
+        m_rows.setValue(row, c, m_editRow[size_t(c)]);
+    m_editRow.clear();
+}
+
+void Query::internalPost()
+{
+    checkUpdateObject();
+    if (state() == forms::DataSetState::Insert) {
+        const int position = std::clamp(m_cursor, 0, m_rows.rowCount());
+        bindUpdate(*m_insert, m_updateObject->insertSQL, -1, true, "добавления").execute(m_transaction->handle());
+        insertEditRowAt(position);
+    } else {
+        const int row = m_cursor;
+        bindUpdate(*m_modify, m_updateObject->modifySQL, row, true, "изменения").execute(m_transaction->handle());
+        storeEditRow(row);
+    }
+}
+
+void Query::internalAddRecord(bool append)
+{
+    checkUpdateObject();
+    const int position = append ? m_rows.rowCount() : std::clamp(m_cursor, 0, m_rows.rowCount());
+    bindUpdate(*m_insert, m_updateObject->insertSQL, -1, true, "добавления").execute(m_transaction->handle());
+    insertEditRowAt(position);
+}
+
+void Query::internalDelete()
+{
+    checkUpdateObject();
+    const int row = m_cursor;
+    bindUpdate(*m_delete, m_updateObject->deleteSQL, row, false, "удаления").execute(m_transaction->handle());
+    m_rows.removeRow(row);
+    m_cursor = row - 1; // the row before becomes current, or the new first row
+}
+
+void Query::refreshRecord()
+{
+    if (!isActive() || isEmpty())
+        throw DataSetError(QStringLiteral("Нет записи для обновления"));
+    checkUpdateObject();
+    checkBrowseMode();
+    const int row = currentBuffer().recNo - 1;
+    Statement& statement = bindUpdate(*m_refresh, m_updateObject->refreshSQL, row, false, "обновления");
+    RowSet fresh;
+    statement.fetchAll(m_transaction->handle(), fresh);
+    if (fresh.rowCount() == 0)
+        return;
+    const QStringList ours = uniqueColumnNames(m_rows.columns());
+    const QStringList theirs = uniqueColumnNames(fresh.columns());
+    for (qsizetype c = 0; c < ours.size(); ++c)
+        for (qsizetype f = 0; f < theirs.size(); ++f)
+            if (forms::sameText(theirs[f], ours[c])) {
+                m_rows.setValue(row, int(c), fresh.value(0, int(f)));
+                break;
+            }
+    dataEvent(forms::DataEvent::DataSetChange);
+}
+
+// ---- transaction events
 
 void Query::transactionEnding() { close(); }
 
-void Query::databaseReleasing() { unprepare(); }
+void Query::databaseReleasing()
+{
+    close();
+    m_statement.reset();
+    for (auto* update : {m_insert.get(), m_modify.get(), m_delete.get(), m_refresh.get()})
+        update->statement.reset();
+}
 
 void Query::transactionDestroyed()
 {
-    unprepare();
+    databaseReleasing();
     m_transaction = nullptr;
+}
+
+void saveToFile(const forms::Field& field, const QString& path)
+{
+    const QByteArray bytes = field.isNull() ? QByteArray() : field.asBytes();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Невозможно создать файл %1").arg(path));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw Error(QStringLiteral("Невозможно записать файл %1").arg(path));
 }
 
 } // namespace db

@@ -1,86 +1,23 @@
 #pragma once
-// A statement with named parameters on a transaction; a select is fetched whole into
-// memory and read through a cursor and fields.
+// A statement with named parameters on a transaction. A select is fetched whole into memory
+// and read as a data set of the form layer; with an update object its rows are written by
+// the update statements as soon as they are posted or deleted.
 #include "kit/db/Param.h"
 #include "kit/db/RowSet.h"
 #include "kit/db/Transaction.h"
-#include "kit/forms/core/Variant.h"
+#include "kit/db/UpdateSql.h"
+#include "kit/forms/core/DataSet.h"
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
 namespace db {
 
 class Database;
-class Query;
 class Statement;
 
-// One column of an open query, read from the current row.
-class Field {
-public:
-    Field(Query& query, int column, const QString& name, FieldType type);
-
-    const QString& fieldName() const { return m_name; }
-    FieldType dataType() const { return m_type; }
-    int size() const { return m_size; }
-    int index() const { return m_index; }
-
-    QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
-    void setDisplayLabel(const QString& label) { m_displayLabel = label; }
-    int displayWidth() const { return m_displayWidth; }
-    void setDisplayWidth(int width) { m_displayWidth = width; }
-    bool visible() const { return m_visible; }
-    void setVisible(bool on) { m_visible = on; }
-    bool required() const { return m_required; }
-    void setRequired(bool on) { m_required = on; }
-
-    bool isNull() const;
-    // NULL reads as "", 0, an invalid date, empty bytes.
-    QString asString() const;
-    QString displayText() const { return asString(); }
-    int asInteger() const;
-    qint64 asInt64() const;
-    double asFloat() const;
-    bool asBoolean() const;
-    QDate asDate() const;
-    QDateTime asDateTime() const;
-    QByteArray asBytes() const;
-    forms::Variant asVariant() const;
-    Value value() const;
-    // Writes the whole value; NULL or empty gives a zero-length file. Throws Error.
-    void saveToFile(const QString& path) const;
-
-private:
-    friend class Query;
-    Query& m_query;
-    int m_column;
-    int m_index = 0;
-    QString m_name;
-    FieldType m_type;
-    int m_size = 0;
-    QString m_displayLabel;
-    int m_displayWidth = 0;
-    bool m_visible = true;
-    bool m_required = false;
-};
-
-// A field declared before open(): the query then shows exactly the declared fields.
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::String;
-    int size = 0;
-    QString displayLabel;
-    int displayWidth = 0;
-    bool visible = true;
-    bool required = false;
-};
-
-struct LocateOptions {
-    bool caseInsensitive = false;
-    bool partialKey = false;
-};
-
-class Query : public QObject, private TransactionClient {
+class Query : public QObject, public forms::DataSet, private TransactionClient {
     Q_OBJECT
 public:
     explicit Query(QObject* parent = nullptr);
@@ -91,7 +28,7 @@ public:
     void setTransaction(Transaction* transaction);
     Database* database() const;
 
-    // The statement as lines, sent joined with "\n".
+    // The statement as lines, sent joined with "\n". Setting it closes and unprepares.
     const QStringList& sql() const { return m_sql; }
     void setSql(const QStringList& lines);
     void setSql(const QString& text) { setSql(QStringList{text}); }
@@ -103,7 +40,7 @@ public:
     Param& paramByName(const QString& name) { return m_params.byName(name); }
     Param* findParam(const QString& name) { return m_params.find(name); }
 
-    // Starts the transaction when it is not active. Throws Error.
+    // Start the transaction when it is not active. Throw Error.
     void prepare();
     void unprepare();
     bool isPrepared() const;
@@ -112,55 +49,74 @@ public:
     void execSQL();
     qint64 rowsAffected() const { return m_rowsAffected; }
 
-    // Starts the transaction when needed, runs the select and fetches every row.
-    void open();
-    void close();
-    bool isActive() const { return m_active; }
-    // Runs the select again on the same transaction and returns to the same row number.
+    // open() (of the data set) starts the transaction when needed, runs the select and
+    // fetches every row. refresh() runs it again on the same transaction and stays on the
+    // same row number (clamped); a closed query is opened.
     void refresh();
+    // Runs the update object's refresh statement for the current row and takes its values.
+    void refreshRecord();
 
-    // Cursor over the fetched rows; recNo() counts from 1 (0 when empty).
-    void first();
-    void last();
-    void next();
-    void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const { return recordCount() == 0; }
-    int recordCount() const { return m_active ? m_rows.rowCount() : 0; }
-    int recNo() const { return m_recNo; }
-    void setRecNo(int recNo);
+    // Without an update object the query is read-only.
+    UpdateSql* updateObject() const { return m_updateObject; }
+    void setUpdateObject(UpdateSql* updateObject) { m_updateObject = updateObject; }
 
-    int fieldCount() const { return int(m_fields.size()); }
-    Field& field(int index) { return *m_fields.at(size_t(index)); }
-    // Throws forms::DataSetError for an unknown name; findField gives null.
-    Field& fieldByName(const QString& name);
-    Field* findField(const QString& name);
+    // The field takes GEN_ID(generator, increment) read on the query's transaction when a
+    // row is inserted or appended, before afterInsert. An empty field name removes it.
+    void setGeneratorField(const QString& fieldName, const QString& generator, int increment = 1);
 
-    // Declared (persistent) fields, used from the next open().
-    void setFieldDefs(const std::vector<FieldDef>& defs) { m_fieldDefs = defs; }
-    const std::vector<FieldDef>& fieldDefs() const { return m_fieldDefs; }
-
-    // Searches from the first row (locate) or from the row after the current one
-    // (locateNext); the cursor stays on the row found. fieldNames are separated by ";".
-    bool locate(const QString& fieldNames, const QList<forms::Variant>& values, LocateOptions options = {});
-    bool locateNext(const QString& fieldNames, const QList<forms::Variant>& values, LocateOptions options = {});
-
-    // Internal: the fetched rows and the row the fields read (-1 when none).
+    // The fetched rows (tests, fast readers).
     const RowSet& rows() const { return m_rows; }
-    int currentRow() const { return m_active && m_recNo > 0 ? m_recNo - 1 : -1; }
+
+    forms::Variant readFieldAt(int recNo, const forms::Field& field) override;
+    bool bookmarkValid(const QByteArray& bookmark) const override;
+
+protected:
+    void internalOpen() override;
+    void internalClose() override;
+    bool isCursorOpen() const override { return m_cursorOpen; }
+    void internalInitFieldDefs() override;
+    int getRecordCount() const override { return m_cursorOpen ? m_rows.rowCount() : 0; }
+    forms::GetResult getRecord(forms::RecordBuffer& buffer, forms::GetMode mode, bool doCheck) override;
+    void internalSetRecNo(int recNo) override { m_cursor = recNo - 1; }
+    void internalFirst() override { m_cursor = -1; }
+    void internalLast() override { m_cursor = m_rows.rowCount(); }
+    void internalSetToRecord(const forms::RecordBuffer& buffer) override { m_cursor = buffer.recNo - 1; }
+    void internalInitRecord(forms::RecordBuffer& buffer) override;
+    void internalInsert() override;
+    void internalEdit() override;
+    void internalPost() override;
+    void internalCancel() override;
+    void internalDelete() override;
+    void internalAddRecord(bool append) override;
+    void internalRefresh() override;
+    forms::Variant getFieldData(const forms::Field& field) const override;
+    void setFieldData(const forms::Field& field, const forms::Variant& value) override;
+    bool getCanModify() const override { return m_updateObject != nullptr; }
+    QByteArray getBookmarkData(const forms::RecordBuffer& buffer) const override;
+    void internalGotoBookmark(const QByteArray& bookmark) override;
 
 private:
+    struct UpdateStatement;
+
     void transactionEnding() override;
     void databaseReleasing() override;
     void transactionDestroyed() override;
 
     void checkTransaction();
-    void ensurePrepared();
+    // Writing needs the update object (also when the framework does not ask canModify).
+    void checkUpdateObject() const;
     std::vector<const Value*> boundValues() const;
-    void notifyStatement() const;
-    void buildFields();
-    bool locateFrom(int startRow, const QString& fieldNames, const QList<forms::Variant>& values, LocateOptions options);
+    void notifyStatement(const QString& sql, const QStringList& names, const std::vector<Value>& values) const;
+    void fetch();
+    int columnOf(const forms::Field& field) const { return field.fieldNo() - 1; }
+    bool readingEditRow() const;
+    // Prepares one of the update object's statements (once per text) and binds the values
+    // of the fields: the edit row's when useEditRow, else row's; ":OLD_" names take row's.
+    Statement& bindUpdate(UpdateStatement& update, const QStringList& lines, int row, bool useEditRow,
+                          const char* what);
+    Value columnValue(int row, int column) const;
+    void storeEditRow(int row);
+    void insertEditRowAt(int position);
 
     Transaction* m_transaction = nullptr;
     QStringList m_sql;
@@ -170,13 +126,20 @@ private:
     std::unique_ptr<Statement> m_statement;
     qint64 m_rowsAffected = 0;
 
-    bool m_active = false;
+    bool m_cursorOpen = false;
     RowSet m_rows;
-    int m_recNo = 0;
-    bool m_eof = true;
-    bool m_bof = true;
-    std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<FieldDef> m_fieldDefs;
+    int m_cursor = -1;
+    std::vector<Value> m_editRow; // one value per column while editing or inserting
+
+    QPointer<UpdateSql> m_updateObject;
+    std::unique_ptr<UpdateStatement> m_insert, m_modify, m_delete, m_refresh;
+    QString m_generatorField;
+    QString m_generator;
+    int m_generatorIncrement = 1;
 };
+
+// Writes a field's whole value to a file (replaced when present); NULL or empty gives a
+// zero-length file. Throws Error.
+void saveToFile(const forms::Field& field, const QString& path);
 
 } // namespace db

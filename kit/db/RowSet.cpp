@@ -9,10 +9,8 @@ constexpr qint64 kIscDateJulianBase = 2400001;
 
 } // namespace
 
-bool isTextType(FieldType type)
-{
-    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::Memo;
-}
+// The platform's day 0, the date part of a time of day.
+const QDate kPlatformDayZero(1899, 12, 30);
 
 void RowSet::reset(std::vector<Column> columns, Charset charset)
 {
@@ -26,19 +24,30 @@ void RowSet::clear()
     m_rowCount = 0;
     m_cells.clear();
     m_nulls.clear();
+    m_ids.clear();
     m_arena.clear();
+}
+
+int RowSet::rowOfId(quint32 id) const
+{
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id)
+            return int(i);
+    return -1;
 }
 
 void RowSet::reserveRows(int rows)
 {
     m_cells.reserve(size_t(rows) * m_columns.size());
     m_nulls.reserve(size_t(rows) * m_columns.size());
+    m_ids.reserve(size_t(rows));
 }
 
 void RowSet::appendRow()
 {
     m_cells.resize(m_cells.size() + m_columns.size(), Cell{0});
     m_nulls.resize(m_nulls.size() + m_columns.size(), 1);
+    m_ids.push_back(m_nextId++);
     ++m_rowCount;
 }
 
@@ -47,6 +56,7 @@ void RowSet::insertRow(int row)
     const auto at = std::ptrdiff_t(size_t(row) * m_columns.size());
     m_cells.insert(m_cells.begin() + at, m_columns.size(), Cell{0});
     m_nulls.insert(m_nulls.begin() + at, m_columns.size(), 1);
+    m_ids.insert(m_ids.begin() + row, m_nextId++);
     ++m_rowCount;
 }
 
@@ -56,6 +66,7 @@ void RowSet::removeRow(int row)
     const auto n = std::ptrdiff_t(m_columns.size());
     m_cells.erase(m_cells.begin() + at, m_cells.begin() + at + n);
     m_nulls.erase(m_nulls.begin() + at, m_nulls.begin() + at + n);
+    m_ids.erase(m_ids.begin() + row);
     --m_rowCount;
 }
 
@@ -127,6 +138,28 @@ Value RowSet::value(int row, int column) const
     case FieldType::DateTime: return Value::fromDateTime(dateTime(row, column));
     }
     return {};
+}
+
+forms::Variant RowSet::variant(int row, int column) const
+{
+    if (isNull(row, column))
+        return forms::Variant::null();
+    switch (m_columns[size_t(column)].type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: return forms::Variant(int(integer(row, column)));
+    case FieldType::LargeInt: return forms::Variant(integer(row, column));
+    case FieldType::Boolean: return forms::Variant(integer(row, column) != 0);
+    case FieldType::Float: return forms::Variant(real(row, column));
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo: return forms::Variant(text(row, column));
+    case FieldType::Blob:
+    case FieldType::Unknown: return forms::Variant::fromBytes(bytes(row, column));
+    case FieldType::Date: return forms::Variant(date(row, column));
+    case FieldType::Time: return forms::Variant(QDateTime(kPlatformDayZero, time(row, column)));
+    case FieldType::DateTime: return forms::Variant(dateTime(row, column));
+    }
+    return forms::Variant::null();
 }
 
 void RowSet::setValue(int row, int column, const Value& v)

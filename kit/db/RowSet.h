@@ -3,13 +3,15 @@
 // (one 8-byte cell per value, text and blob bytes in one shared buffer).
 #include "kit/db/Charset.h"
 #include "kit/db/Value.h"
+#include "kit/forms/core/Field.h"
+#include "kit/forms/core/Variant.h"
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace db {
 
-enum class FieldType { Unknown, SmallInt, Integer, LargeInt, Float, String, FixedChar, Memo, Blob, Date, Time, DateTime, Boolean };
+using forms::FieldType;
 
 struct Column {
     QString name;       // the column's alias in the result
@@ -46,6 +48,12 @@ public:
     QDateTime dateTime(int row, int column) const;
     // The cell as a Value of the column's kind (NULL for NULL).
     Value value(int row, int column) const;
+    // The cell as the form layer's Variant (Null for NULL); see toVariant.
+    forms::Variant variant(int row, int column) const;
+    // A number that stays with the row while rows are inserted and removed.
+    quint32 rowId(int row) const { return m_ids[size_t(row)]; }
+    // The row of an id, -1 when it is gone.
+    int rowOfId(quint32 id) const;
 
     // Filling by the fetch loop.
     void reserveRows(int rows);
@@ -87,9 +95,9 @@ private:
     int m_rowCount = 0;
     std::vector<Cell> m_cells;
     std::vector<quint8> m_nulls;
+    std::vector<quint32> m_ids;
+    quint32 m_nextId = 1;
     QByteArray m_arena;
 };
-
-bool isTextType(FieldType type);
 
 } // namespace db

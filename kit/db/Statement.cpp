@@ -9,6 +9,7 @@ namespace {
 
 using client::Library;
 using client::Status;
+using forms::FieldType;
 
 constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;
@@ -44,7 +45,7 @@ int bytesPerChar(unsigned charset)
 
 bool isTextSqlType(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
-FieldType fieldTypeOf(unsigned sqlType, int subType, int scale)
+forms::FieldType fieldTypeOf(unsigned sqlType, int subType, int scale)
 {
     switch (sqlType) {
     case SQL_SHORT: return scale < 0 ? FieldType::Float : FieldType::SmallInt;

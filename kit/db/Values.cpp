@@ -1,5 +1,4 @@
 #include "kit/db/Values.h"
-#include "kit/forms/core/Numbers.h"
 
 namespace db {
 namespace {
@@ -17,7 +16,7 @@ forms::Variant toVariant(const Value& value)
     case Value::Kind::Float: return forms::Variant(value.toDouble());
     case Value::Kind::Boolean: return forms::Variant(value.toBool());
     case Value::Kind::String: return forms::Variant(value.toString());
-    case Value::Kind::Bytes: return forms::Variant(QString::fromLatin1(value.toBytes()));
+    case Value::Kind::Bytes: return forms::Variant::fromBytes(value.toBytes());
     case Value::Kind::Date: return forms::Variant(value.toDate());
     case Value::Kind::Time: return forms::Variant(QDateTime(kPlatformDayZero, value.toTime()));
     case Value::Kind::DateTime: return forms::Variant(value.toDateTime());
@@ -39,26 +38,9 @@ Value fromVariant(const forms::Variant& value)
     case forms::VarType::Currency: return Value::fromDouble(value.toDouble());
     case forms::VarType::Date: return Value::fromDate(value.toDate());
     case forms::VarType::DateTime: return Value::fromDateTime(value.toDateTime());
+    case forms::VarType::Bytes: return Value::fromBytes(value.toBytes());
     }
     return {};
-}
-
-QString displayText(const Value& value)
-{
-    switch (value.kind()) {
-    case Value::Kind::Null: return {};
-    case Value::Kind::Float: return forms::floatToStr(value.toDouble());
-    case Value::Kind::Date: return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case Value::Kind::Time: return value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case Value::Kind::DateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    }
-    case Value::Kind::Bytes: return QString::fromLatin1(value.toBytes());
-    default: return value.toString();
-    }
 }
 
 } // namespace db

@@ -125,7 +125,8 @@ TEST_F(QueryTest, NullAndEmptyAreDifferentStates)
         read->next();
         EXPECT_FALSE(read->fieldByName(name).isNull()) << name;
         EXPECT_EQ(read->fieldByName(name).asString(), QString()) << name;
-        EXPECT_EQ(read->fieldByName(name).asVariant().type(), forms::VarType::String) << name;
+        const forms::VarType kind = QByteArray(name) == "DATA" ? forms::VarType::Bytes : forms::VarType::String;
+        EXPECT_EQ(read->fieldByName(name).asVariant().type(), kind) << name;
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F(QueryTest, BlobsRoundTripWholeAndSaveToFiles)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("previous content");
         old.close();
-        read->fieldByName("DATA").saveToFile(path);
+        db::saveToFile(read->fieldByName("DATA"), path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.size(), c.size) << c.id;
@@ -311,7 +312,7 @@ TEST_F(QueryTest, TypesValuesAndTexts)
         {"B", db::FieldType::Boolean, forms::VarType::Boolean, "True"},
     };
     for (const Case& c : cases) {
-        const db::Field& field = read->fieldByName(c.field);
+        const forms::Field& field = read->fieldByName(c.field);
         EXPECT_EQ(field.dataType(), c.type) << c.field;
         EXPECT_EQ(field.asVariant().type(), c.variant) << c.field;
         EXPECT_EQ(field.asString(), c.text) << c.field;
@@ -427,7 +428,7 @@ TEST_F(QueryTest, LocateAndLocateNextMoveTheCursor)
     struct Case {
         const char* what;
         QString key;
-        db::LocateOptions options;
+        forms::LocateOptions options;
         bool next;
         int id; // 0: not found
     };
@@ -460,23 +461,26 @@ TEST_F(QueryTest, DeclaredFieldsAreExactlyTheFieldsShown)
     exec("INSERT INTO VILLAGES (ID, NAME) VALUES (1, 'Посёлок')");
     exec("INSERT INTO STREETS (ID, VILLAGES_ID, NAME) VALUES (10, 1, 'Садовая')");
     auto streets = query(QStringList{"SELECT A.*, B.NAME ", "FROM STREETS A LEFT JOIN VILLAGES B ON A.VILLAGES_ID=B.ID"});
-    db::FieldDef name{"NAME", db::FieldType::String, 350, "Наименование", 60, true, true};
-    db::FieldDef village{"NAME1", db::FieldType::String, 20, "Поселок", 0, true, false};
-    db::FieldDef id{"ID", db::FieldType::Integer, 0, "", 0, false, true};
-    streets->setFieldDefs({name, village, id});
+    forms::Field& name = streets->addField("NAME", forms::FieldType::String, 350);
+    name.setDisplayLabel(QStringLiteral("Наименование"));
+    name.setDisplayWidth(60);
+    name.setRequired(true);
+    streets->addField("NAME1", forms::FieldType::String, 20).setDisplayLabel(QStringLiteral("Поселок"));
+    streets->addField("ID", forms::FieldType::Integer).setVisible(false);
     streets->open();
     ASSERT_EQ(streets->fieldCount(), 3);
     EXPECT_EQ(streets->field(0).fieldName(), QStringLiteral("NAME"));
     EXPECT_EQ(streets->field(0).displayLabel(), QStringLiteral("Наименование"));
     EXPECT_EQ(streets->field(0).displayWidth(), 60);
+    EXPECT_EQ(streets->field(0).asString(), QStringLiteral("Садовая"));
     EXPECT_EQ(streets->field(1).asString(), QStringLiteral("Посёлок"));
     EXPECT_FALSE(streets->field(2).visible());
-    EXPECT_EQ(streets->field(2).displayLabel(), QStringLiteral("ID"));
     EXPECT_EQ(streets->field(2).asInteger(), 10);
     EXPECT_EQ(streets->findField("VILLAGES_ID"), nullptr);
 
     streets->close();
-    streets->setFieldDefs({name, db::FieldDef{"POST_INDEX"}});
+    EXPECT_EQ(streets->fieldCount(), 3) << "declared fields stay";
+    streets->addField("POST_INDEX", forms::FieldType::Integer);
     try {
         streets->open();
         FAIL() << "opened without a declared field";
