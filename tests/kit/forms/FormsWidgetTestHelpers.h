@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the widget tests: readable Qt values in failures, event pumping.
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +29,15 @@ inline bool pumpUntil(const std::function<bool()>& condition, int rounds = 200)
         QCoreApplication::processEvents();
     }
     return condition();
+}
+
+// Types any text, Cyrillic included, as key presses (QTest::keyClicks knows only ASCII).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        const Qt::Key key = Qt::Key(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
+    }
 }
 
 } // namespace formstest
