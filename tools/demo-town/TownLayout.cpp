@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -30,6 +31,16 @@ struct Area {
     // The grid line runs along or through the area for the whole node range a..b.
     bool holdsVerticalRun(int i, int a, int b) const { return i >= i0 && i <= i1 + 1 && a >= j0 && b <= j1 + 1; }
     bool holdsHorizontalRun(int j, int a, int b) const { return j >= j0 && j <= j1 + 1 && a >= i0 && b <= i1 + 1; }
+};
+
+// The street grid: cells across and down, where its middle lies and how it is turned; a
+// grid that may move is shifted until every sheet over it has a name.
+struct GridSpec {
+    int columns = 3;
+    int rows = 3;
+    Point centre = DefaultCentre;
+    double rotation = Rotation;
+    bool mayMove = true;
 };
 
 double streetWidth(int markingId)
@@ -87,11 +98,14 @@ std::vector<double> cuts(TownRandom& random, double side, double lo, double hi, 
 
 class Layout {
 public:
-    Layout(const TownOptions& options, int cells) : m_options(options), m_random(options.seed), m_cells(cells) {}
+    Layout(const TownOptions& options, const GridSpec& grid, const std::vector<std::vector<Ring>>* parcels = nullptr)
+        : m_options(options), m_random(options.seed), m_grid(grid), m_columns(grid.columns), m_rows(grid.rows),
+          m_parcels(parcels)
+    {
+    }
 
     TownPlan build()
     {
-        sizeGrid();
         placeNodes();
         planDistricts();
         planVillages();
@@ -99,19 +113,15 @@ public:
         makeDistricts();
         makeStreets();
         makeBlocks();
-        makeLots();
+        if (m_parcels)
+            placeParcels();
+        else
+            makeLots();
         return std::move(m_plan);
     }
 
 private:
     // --- the grid of street crossings -------------------------------------------------
-
-    // Columns are wider than rows are high; the town comes out about square.
-    void sizeGrid()
-    {
-        m_columns = std::max(3, int(std::ceil(std::sqrt(m_cells / 1.45))));
-        m_rows = std::max(3, int(std::ceil(double(m_cells) / m_columns)));
-    }
 
     int nodeIndex(int i, int j) const { return j * (m_columns + 1) + i; }
     const Point& node(int i, int j) const { return m_nodes[std::size_t(nodeIndex(i, j))]; }
@@ -135,8 +145,8 @@ private:
             for (int i = 0; i <= m_columns; ++i) {
                 const Point p{xs[std::size_t(i)] - middle.x + random.uniform(-4, 4),
                               ys[std::size_t(j)] - middle.y + random.uniform(-4, 4)};
-                const Point r = rotated(p, {0, 0}, Rotation);
-                m_nodes.push_back({r.x + DefaultCentre.x, r.y + DefaultCentre.y});
+                const Point r = rotated(p, {0, 0}, m_grid.rotation);
+                m_nodes.push_back({r.x + m_grid.centre.x, r.y + m_grid.centre.y});
             }
         // The border keeps an irregular strip of land outside the outer streets.
         m_outer = m_nodes;
@@ -172,6 +182,9 @@ private:
         constexpr double west = -10000 + 1, east = 20000 - 1, south = -19000 + 1, north = 20000 - 1;
         if (b.x2 - b.x1 > east - west || b.y2 - b.y1 > north - south)
             throw std::invalid_argument("the town is too large for the map-sheet grid");
+        const bool inside = b.x1 >= west && b.x2 <= east && b.y1 >= south && b.y2 <= north;
+        if (!inside && !m_grid.mayMove)
+            throw std::invalid_argument("the parcels lie outside the map-sheet grid");
         double dx = 0, dy = 0;
         if (b.x1 < west)
             dx = west - b.x1;
@@ -405,6 +418,55 @@ private:
         if (r < 0.23)
             return CellUse::Business;
         return CellUse::Houses;
+    }
+
+    // Real parcels as the lots: each goes to the block whose cell holds its centroid and
+    // faces the street south of it.
+    void placeParcels()
+    {
+        const std::vector<std::vector<Ring>>& parcels = *m_parcels;
+        std::vector<Ring> cells;
+        std::vector<Box> boxes;
+        for (int j = 0; j < m_rows; ++j)
+            for (int i = 0; i < m_columns; ++i) {
+                cells.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+                boxes.push_back(boundingBox(cells.back()));
+            }
+        for (std::size_t k = 0; k < parcels.size(); ++k) {
+            const std::vector<Ring>& rings = parcels[k];
+            const Box b = boundingBox(rings.front());
+            const Point c{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+            std::size_t cell = 0;
+            double best = std::numeric_limits<double>::infinity();
+            for (std::size_t n = 0; n < cells.size(); ++n) {
+                if (boxes[n].contains(c) && pointInRing(cells[n], c)) {
+                    cell = n;
+                    break;
+                }
+                const double d = std::hypot(c.x - (boxes[n].x1 + boxes[n].x2) / 2, c.y - (boxes[n].y1 + boxes[n].y2) / 2);
+                if (d < best) {
+                    best = d;
+                    cell = n;
+                }
+            }
+            const int i = int(cell) % m_columns;
+            const int j = int(cell) / m_columns;
+            Lot lot;
+            lot.id = int(k) + 1;
+            lot.blockId = m_plan.town.blocks[cell].id;
+            for (std::size_t r = 0; r < rings.size(); ++r)
+                lot.contours.push_back({rings[r], r == 0});
+            LotPlan plan;
+            plan.use = villageOfCell(i, j) ? LotUse::Village : LotUse::House;
+            plan.frontStreet = southStreet(i, j);
+            plan.frontPosition = i + (c.x - boxes[cell].x1) / (boxes[cell].x2 - boxes[cell].x1);
+            plan.northSide = true;
+            plan.sideStreet[2] = southStreet(i, j);
+            plan.cellIndex = int(cell);
+            plan.districtIndex = districtOfCell(i, j);
+            m_plan.town.lots.push_back(std::move(lot));
+            m_plan.lotPlans.push_back(std::move(plan));
+        }
     }
 
     void makeLots()
@@ -742,11 +804,12 @@ private:
 
     const TownOptions m_options;
     TownRandom m_random;
-    const int m_cells;
+    const GridSpec m_grid;
     TownPlan m_plan;
     StreetNamer m_namer;
-    int m_columns = 0;
-    int m_rows = 0;
+    const int m_columns;
+    const int m_rows;
+    const std::vector<std::vector<Ring>>* m_parcels;
     std::vector<Point> m_nodes;
     std::vector<Point> m_outer;
     std::vector<int> m_districtColumns;
@@ -766,11 +829,39 @@ TownPlan layOutTown(const TownOptions& options)
     // lots is laid out again on a larger grid.
     int cells = int(std::ceil(options.lots * 1.15 / 12.0)) + 2;
     for (;;) {
-        TownPlan plan = Layout(options, cells).build();
+        // Columns are wider than rows are high; the town comes out about square.
+        GridSpec grid;
+        grid.columns = std::max(3, int(std::ceil(std::sqrt(cells / 1.45))));
+        grid.rows = std::max(3, int(std::ceil(double(cells) / grid.columns)));
+        TownPlan plan = Layout(options, grid).build();
         if (int(plan.town.lots.size()) == options.lots)
             return plan;
         cells += cells / 5 + 1;
     }
+}
+
+TownPlan layOutTownOnParcels(const std::vector<std::vector<Ring>>& parcels, std::uint64_t seed)
+{
+    if (parcels.empty())
+        throw std::invalid_argument("no parcels to lay the town out on");
+    std::vector<Ring> outlines;
+    for (const std::vector<Ring>& p : parcels) {
+        if (p.empty() || p.front().size() < 3)
+            throw std::invalid_argument("a parcel without an outline");
+        outlines.push_back(p.front());
+    }
+    const Box b = boundingBox(outlines);
+    // The shortest column and row still cover the parcels; the grid is not turned.
+    GridSpec grid;
+    grid.columns = std::max(3, int(std::ceil((b.x2 - b.x1) / 140)) + 1);
+    grid.rows = std::max(3, int(std::ceil((b.y2 - b.y1) / 95)) + 1);
+    grid.centre = {(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+    grid.rotation = 0;
+    grid.mayMove = false;
+    TownOptions options;
+    options.lots = int(parcels.size());
+    options.seed = seed;
+    return Layout(options, grid, &parcels).build();
 }
 
 } // namespace demotown

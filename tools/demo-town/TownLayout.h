@@ -30,5 +30,8 @@ struct TownPlan {
 
 // The plan with every lot's contours, block and ID; records still empty.
 TownPlan layOutTown(const TownOptions& options);
+// A town laid out over given parcels (each its outer ring first, then its holes), which
+// become its lots in their order.
+TownPlan layOutTownOnParcels(const std::vector<std::vector<Ring>>& parcels, std::uint64_t seed);
 
 } // namespace demotown

@@ -67,4 +67,12 @@ Town buildTown(const TownOptions& options)
     return std::move(plan.town);
 }
 
+Town buildTownOnParcels(const std::vector<std::vector<Ring>>& parcels, std::uint64_t seed)
+{
+    TownPlan plan = layOutTownOnParcels(parcels, seed);
+    addSheets(plan.town);
+    addRecords(plan, seed);
+    return std::move(plan.town);
+}
+
 } // namespace demotown

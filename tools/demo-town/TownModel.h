@@ -115,6 +115,10 @@ struct Town {
 
 // Throws std::invalid_argument for a lot count below 0 or a town too large for the sheet grid.
 Town buildTown(const TownOptions& options);
+// The town around given parcels (each its outer ring first, then its holes): streets and
+// blocks cover them, the parcels become the lots in their order. Throws
+// std::invalid_argument when there are none or they lie outside the sheet grid.
+Town buildTownOnParcels(const std::vector<std::vector<Ring>>& parcels, std::uint64_t seed = TownOptions{}.seed);
 
 // The area of a lot: its positive contours added, its holes subtracted, to 3 decimals.
 double lotArea(const Lot& lot);

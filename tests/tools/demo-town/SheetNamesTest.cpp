@@ -1,10 +1,9 @@
 // Sheet names of the town's grids, checked against the way the map reads a sheet's place
 // from its name.
+#include "tests/tools/demo-town/SheetParse.h"
 #include "tools/demo-town/SheetNames.h"
 #include "tools/demo-town/TownModel.h"
 
-#include <QRegularExpression>
-#include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -12,47 +11,11 @@
 namespace demotown {
 namespace {
 
-int romanToInt(const QString& text)
-{
-    const auto value = [](QChar c) { return c == u'I' ? 1 : c == u'V' ? 5 : c == u'X' ? 10 : 0; };
-    int sum = 0;
-    int k = 0;
-    while (k < text.size()) {
-        if (k + 1 < text.size() && value(text[k]) < value(text[k + 1])) {
-            sum += value(text[k + 1]) - value(text[k]);
-            k += 2;
-        } else {
-            sum += value(text[k]);
-            ++k;
-        }
-    }
-    return sum;
-}
+using test::Corner;
 
-struct Corner {
-    int east;
-    int north;
-};
-
-// The north-west corner of a 1:500 sheet as the map computes it from the name.
 std::optional<Corner> parse500(const QString& name)
 {
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[-\\s]")), Qt::SkipEmptyParts);
-    if (parts.size() < 3)
-        return std::nullopt;
-    const bool prefixed = parts[0].startsWith(u'0');
-    const int p = SheetRowAlphabet.indexOf(prefixed ? parts[0].mid(1, 1) : parts[0].left(1)) + 1;
-    if (p == 0)
-        return std::nullopt;
-    const int row = prefixed ? (p <= 22 ? p + 13 : p - 42) : 14 - p;
-    bool ok = false;
-    const int n = parts[2].toInt(&ok);
-    if (!ok || n < 1 || n > 16)
-        return std::nullopt;
-    QString column = parts[1];
-    if (column.size() > 1 && column.startsWith(u'0'))
-        column.remove(0, 1);
-    return Corner{1000 * romanToInt(column) - 11000 + 250 * ((n - 1) % 4), 1000 * row - 250 * ((n - 1) / 4)};
+    return test::parseSheet500(name);
 }
 
 TEST(SheetNames, NamesOfKnownCorners)
@@ -113,8 +76,7 @@ TEST(SheetNames, EveryGridSheetOfTheTownSitsWhereItsNameSays)
             << s.name.toStdString();
     }
     for (const Sheet& s : town.sheets2000) {
-        // The 1:2000 sheet is its own first 1:500 sheet grown to 1 km.
-        const std::optional<Corner> c = parse500(s.name + QStringLiteral("-1"));
+        const std::optional<Corner> c = test::parseSheet2000(s.name);
         ASSERT_TRUE(c) << s.name.toStdString();
         EXPECT_EQ(s.frame, (Box{double(c->east), double(c->north) - 1000, double(c->east) + 1000, double(c->north)}));
     }
