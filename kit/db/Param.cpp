@@ -1,7 +1,12 @@
 #include "kit/db/Param.h"
+#include "kit/db/Values.h"
 #include "kit/forms/core/Errors.h"
 
 namespace db {
+
+void Param::setVariant(const forms::Variant& v) { m_value = fromVariant(v); }
+
+forms::Variant Param::asVariant() const { return toVariant(m_value); }
 
 int Params::indexOf(const QString& name) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Named statement parameters (":NAME" in the statement text).
 #include "kit/db/Value.h"
+#include "kit/forms/core/Variant.h"
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     void setBytes(const QByteArray& v) { m_value = Value::fromBytes(v); }
     void setNull() { m_value = Value(); }
     void setValue(const Value& v) { m_value = v; }
+    // Unassigned and Null give NULL; Char and Currency go as text and float.
+    void setVariant(const forms::Variant& v);
+    forms::Variant asVariant() const;
 
 private:
     QString m_name;

@@ -329,6 +329,41 @@ TEST_F(QueryTest, TypesValuesAndTexts)
     EXPECT_EQ(read->findField("MISSING"), nullptr);
 }
 
+TEST_F(QueryTest, VariantParametersBindByTheirKind)
+{
+    struct Case {
+        const char* column;
+        forms::Variant value;
+        QString text; // as the field shows it back
+    };
+    SeparatorGuard comma(QLatin1Char(','));
+    const Case cases[] = {
+        {"SMALL", forms::Variant(7), "7"},
+        {"BIG", forms::Variant(qint64(9000000000)), "9000000000"},
+        {"X", forms::Variant(2.5), "2,5"},
+        {"AMOUNT", forms::Variant(forms::Currency::fromDouble(12.34)), "12,34"},
+        {"NAME", forms::Variant(QStringLiteral("Текст")), "Текст"},
+        {"FLAG", forms::Variant(QChar(u'Y')), "Y"},
+        {"D", forms::Variant(QDate(2020, 2, 29)), "29.02.2020"},
+        {"DATA", forms::Variant::fromBytes(QByteArray("\x00\x01", 2)), QString::fromLatin1("\x00\x01", 2)},
+        {"B", forms::Variant(false), "False"},
+        {"NAME", forms::Variant::null(), ""},
+        {"NAME", forms::Variant(), ""},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        auto insert = query(QStringLiteral("INSERT INTO T (ID, %1) VALUES (:ID, :V)").arg(QLatin1String(c.column)));
+        insert->paramByName("ID").setInt(++id);
+        insert->paramByName("V").setVariant(c.value);
+        insert->execSQL();
+        auto read = query(QStringLiteral("SELECT %1 FROM T WHERE ID=:ID").arg(QLatin1String(c.column)));
+        read->paramByName("ID").setInt(id);
+        read->open();
+        EXPECT_EQ(read->field(0).asString(), c.text) << c.column;
+        EXPECT_EQ(read->field(0).isNull(), c.value.isClear()) << c.column;
+    }
+}
+
 TEST_F(QueryTest, DateAndTimeParametersRoundTrip)
 {
     auto insert = query("INSERT INTO T (ID, D, TS, TM) VALUES (1, :D, :TS, :TM)");

@@ -147,6 +147,48 @@ TEST_F(TransactionTest, DestroyingAnActiveTransactionCommitsIt)
     EXPECT_EQ(committedRows(), 1);
 }
 
+// A database trigger that refuses a commit while the transaction's context variable FAIL is set.
+const QString kRefusingCommit = QStringLiteral(
+    "CREATE EXCEPTION COMMIT_REFUSED 'commit refused';\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER REFUSE_COMMIT ON TRANSACTION COMMIT AS BEGIN\n"
+    "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'FAIL') = '1') THEN EXCEPTION COMMIT_REFUSED;\n"
+    "END^\n"
+    "SET TERM ; ^\n");
+
+TEST_F(TransactionTest, FailedCommitLeavesTheTransactionActive)
+{
+    m_database->executeScript(kRefusingCommit);
+    db::Transaction transaction(m_database.get());
+    exec(transaction, "INSERT INTO T (ID) VALUES (1)");
+    exec(transaction, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'FAIL', '1') FROM RDB$DATABASE");
+    try {
+        transaction.commit();
+        FAIL() << "the trigger let the commit pass";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("commit refused"))) << e.what();
+    }
+    EXPECT_TRUE(transaction.inTransaction());
+    transaction.rollback();
+    EXPECT_FALSE(transaction.inTransaction());
+    EXPECT_EQ(committedRows(), 0);
+}
+
+TEST_F(TransactionTest, DestroyingATransactionWhoseCommitFailsRollsBackQuietly)
+{
+    m_database->executeScript(kRefusingCommit);
+    {
+        db::Transaction transaction(m_database.get());
+        exec(transaction, "INSERT INTO T (ID) VALUES (1)");
+        exec(transaction, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'FAIL', '1') FROM RDB$DATABASE");
+    }
+    EXPECT_EQ(committedRows(), 0);
+    db::Transaction next(m_database.get());
+    exec(next, "INSERT INTO T (ID) VALUES (2)");
+    next.commit();
+    EXPECT_EQ(committedRows(), 1) << "the connection goes on";
+}
+
 TEST_F(TransactionTest, NowaitReportsALockConflictAtOnce)
 {
     db::Transaction setup(m_database.get());
