@@ -82,6 +82,11 @@ int latinKeyOf(int key)
     return 0;
 }
 
+bool isLatinKey(const QKeyEvent& event, Qt::Key latin)
+{
+    return event.key() == latin || latinKeyOf(event.key()) == latin;
+}
+
 ActionUpdater& ActionUpdater::instance()
 {
     static ActionUpdater* updater = nullptr;

@@ -67,4 +67,8 @@ private:
 // or 0 when key is no Cyrillic letter.
 int latinKeyOf(int key);
 
+// The key is the Latin letter, or the Cyrillic letter on the same key (Ctrl+L arrives as
+// Ctrl+Д under the Russian layout); for owners' key handlers.
+bool isLatinKey(const QKeyEvent& event, Qt::Key latin);
+
 } // namespace forms

@@ -182,6 +182,12 @@ void DBGrid::setFontColor(const QColor& color)
     setPalette(colours);
 }
 
+void DBGrid::setTitleFont(const QFont& font)
+{
+    horizontalHeader()->setFont(font);
+    m_titles->updateGeometry();
+}
+
 void DBGrid::syncCurrentRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())

@@ -70,6 +70,7 @@ public:
 
     void setBackgroundColor(const QColor& color);
     void setFontColor(const QColor& color);
+    void setTitleFont(const QFont& font);
 
     // Called for every data cell before it is drawn; whatever it leaves in the colours is used.
     CellColors onCellColors;

@@ -107,7 +107,8 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(area, alignment | Qt::TextSingleLine, cell.text);
     }
     painter->restore();
-    if (focused) {
+    // The current cell carries a focus rectangle, as the platform's grid drew it.
+    if (selected || focused) {
         QStyleOptionFocusRect frame;
         frame.QStyleOption::operator=(cell);
         frame.rect = cell.rect.adjusted(1, 1, -1, -1);

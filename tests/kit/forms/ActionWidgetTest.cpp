@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -141,8 +142,16 @@ TEST(ActionWidget, LatinKeysOfCyrillicLetters)
         {0x0414, Qt::Key_L}, {0x0434, Qt::Key_L}, {0x041C, Qt::Key_V}, {0x0421, Qt::Key_C},
         {0x0419, Qt::Key_Q}, {0x042C, Qt::Key_M}, {Qt::Key_L, 0},      {0x0401, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(forms::latinKeyOf(c.key), c.latin) << std::hex << c.key;
+        if (c.latin) {
+            const QKeyEvent event(QEvent::KeyPress, c.key, Qt::ControlModifier);
+            EXPECT_TRUE(forms::isLatinKey(event, Qt::Key(c.latin)));
+            EXPECT_FALSE(forms::isLatinKey(event, Qt::Key_Z == c.latin ? Qt::Key_Y : Qt::Key_Z));
+        }
+    }
+    const QKeyEvent latin(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(forms::isLatinKey(latin, Qt::Key_L));
 }
 
 TEST(ActionWidget, HintsSplitIntoToolTipAndStatusText)

@@ -1,5 +1,6 @@
 #include "kit/forms/core/DataSource.h"
 #include "kit/forms/core/Numbers.h"
+#include "kit/forms/widgets/Application.h"
 #include "kit/forms/widgets/DBGrid.h"
 
 #include "FormsWidgetTestDataSet.h"
@@ -507,4 +508,42 @@ TEST(DBGridTest, MemoCellsShowOnlyTheCentredPicture)
             if (qGray(image.pixel(x, y)) < 128)
                 ++ink;
     EXPECT_EQ(ink, 0);
+}
+
+TEST(DBGridTest, WithoutColumnsTheGridShowsTheVisibleFields)
+{
+    RowsDataSet data(formstest::namedRows({QStringLiteral("a")}));
+    forms::DataSource source(&data);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    data.open();
+    std::vector<QString> shown;
+    for (int i = 0; i < grid.gridColumnCount(); ++i)
+        shown.push_back(grid.tableModel()->headerData(i, Qt::Horizontal).toString());
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("N"), QStringLiteral("X"), QStringLiteral("NAME"),
+                                           QStringLiteral("NOTE")}));
+    data.close();
+    data.fieldDefs().clear();
+    data.addField(QStringLiteral("NAME"), forms::FieldType::String, 20).setDisplayLabel(QStringLiteral("Имя"));
+    data.addField(QStringLiteral("N"), forms::FieldType::Integer).setVisible(false);
+    data.open();
+    ASSERT_EQ(grid.gridColumnCount(), 1);
+    EXPECT_EQ(grid.tableModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Имя"));
+    EXPECT_EQ(grid.tableModel()->cellText(0, 0), QStringLiteral("a"));
+}
+
+TEST(DBGridTest, ATextThatIsNoNumberReachesTheHandlerAndLeavesTheField)
+{
+    std::vector<bool> conversionErrors;
+    forms::Application::setUnhandledExceptionHandler([&](const std::exception& e) {
+        conversionErrors.push_back(dynamic_cast<const forms::ConvertError*>(&e) != nullptr);
+    });
+    GridWindow w;
+    w.click(0, 2);
+    w.type(QStringLiteral("abc"));
+    w.commitCell();
+    forms::Application::setUnhandledExceptionHandler({});
+    EXPECT_EQ(conversionErrors, std::vector<bool>{true});
+    EXPECT_DOUBLE_EQ(w.data.fieldByName(QStringLiteral("X")).asFloat(), 1.5);
+    EXPECT_EQ(w.data.state(), DataSetState::Edit);
 }
