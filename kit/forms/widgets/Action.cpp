@@ -2,6 +2,7 @@
 
 #include "kit/forms/widgets/ActionList.h"
 #include "kit/forms/widgets/Application.h"
+#include "kit/forms/widgets/HintHook.h"
 #include "kit/forms/widgets/ImageList.h"
 
 #include <QActionGroup>
@@ -37,8 +38,10 @@ Action::Action(QObject* parent) : Action(QString(), parent) {}
 Action::Action(const QString& caption, QObject* parent) : QAction(caption, parent)
 {
     registry().push_back(this);
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         ActionUpdater::instance();
+        HintHook::instance(); // the actions' own hint handlers run through it
+    }
     connect(this, &QAction::triggered, this, [this] {
         if (!onExecute)
             return;

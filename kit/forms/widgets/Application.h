@@ -2,6 +2,7 @@
 // The application object: every exception escaping an event handler, slot or timer that runs
 // below notify() reaches one handler; the silent abort is dropped there.
 #include <QApplication>
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -28,10 +29,14 @@ public:
 
 // Wraps a callable so that an exception it throws goes to the unhandled-exception handler
 // instead of crossing Qt's event loop; for slots invoked outside notify().
+// The wrapper is callable exactly with the arguments fn takes, so Qt's connect() can count the
+// arguments a slot wants.
 template <class Fn>
 auto guarded(Fn fn)
 {
-    return [fn = std::move(fn)](auto&&... args) mutable {
+    return [fn = std::move(fn)](auto&&... args) mutable -> void
+               requires std::invocable<Fn&, decltype(args)...>
+    {
         try {
             fn(std::forward<decltype(args)>(args)...);
         } catch (...) {

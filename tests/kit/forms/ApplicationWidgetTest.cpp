@@ -91,6 +91,19 @@ TEST(ApplicationWidget, GuardedCallsHandTheirExceptionToTheHandler)
     forms::guarded([] { forms::abortSilently(); })();
     EXPECT_EQ(sum, 15);
     EXPECT_EQ(recorder.messages, std::vector<std::string>{"too big"});
+    // As a slot of a signal with arguments the wrapper takes only what the callable takes.
+    QPushButton button;
+    button.setCheckable(true);
+    int toggles = 0;
+    QObject::connect(&button, &QPushButton::toggled, forms::guarded([&] { ++toggles; }));
+    QObject::connect(&button, &QPushButton::toggled, forms::guarded([&](bool on) {
+        if (on)
+            throw forms::Error(std::string("on"));
+    }));
+    button.toggle();
+    button.toggle();
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(recorder.messages, (std::vector<std::string>{"too big", "on"}));
 }
 
 TEST(ApplicationWidget, AFailingHandlerDoesNotFailInTurn)
