@@ -8,6 +8,7 @@
 #include "kit/forms/core/XmlDocument.h"
 #include "kit/forms/core/XmlSyntax.h"
 #include "kit/forms/widgets/Application.h"
+#include "kit/forms/widgets/DBGrid.h"
 #include "kit/forms/widgets/MessageBox.h"
 #include "kit/forms/widgets/WindowPlacement.h"
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <vector>
 
 TKvSettingsModule* KvSettingsModule = nullptr;
 bool InvertMouseWheel = false;
@@ -30,6 +32,8 @@ const QString kSection = QStringLiteral("section");
 const QString kKey = QStringLiteral("key");
 const QString kFont = QStringLiteral("font");
 const QString kForm = QStringLiteral("form");
+const QString kColumns = QStringLiteral("columns");
+const QString kColumn = QStringLiteral("column");
 
 const QString kCommon = QStringLiteral("COMMON");
 const QString kDatabase = QStringLiteral("DATABASE");
@@ -171,6 +175,36 @@ forms::Variant TKvSettingsModule::ReadValue(const QString& Section, const QStrin
     return text;
 }
 
+QString TKvSettingsModule::ReadText(const QString& Section, const QString& Key) const
+{
+    const forms::Variant value = ReadValue(Section, Key);
+    if (value.isNull())
+        failInvalid();
+    return value.toString();
+}
+
+int TKvSettingsModule::ReadInteger(const QString& Section, const QString& Key) const
+{
+    const forms::Variant value = ReadValue(Section, Key);
+    if (value.isUnassigned())
+        return 0;
+    int result = 0;
+    if (value.isNull() || !forms::tryStrToInt(value.toString(), result))
+        failInvalid();
+    return result;
+}
+
+double TKvSettingsModule::ReadNumber(const QString& Section, const QString& Key) const
+{
+    const forms::Variant value = ReadValue(Section, Key);
+    if (value.isUnassigned())
+        return 0;
+    double result = 0;
+    if (value.isNull() || !forms::tryStrToFloat(value.toString(), result))
+        failInvalid();
+    return result;
+}
+
 void TKvSettingsModule::WriteValue(const QString& Section, const QString& Key, const forms::Variant& Value)
 {
     const QString text = forms::varToStr(Value);
@@ -270,6 +304,53 @@ void TKvSettingsModule::WriteForm(const QString& Section, const QString& Key, co
     element.setAttribute(QStringLiteral("left"), placement.left);
     element.setAttribute(QStringLiteral("bottom"), placement.bottom);
     element.setAttribute(QStringLiteral("right"), placement.right);
+}
+
+void TKvSettingsModule::ReadGridColumns(const QString& Section, const QString& Key, forms::DBGrid* Grid) const
+{
+    if (!Grid)
+        return;
+    const forms::XmlElement* key = findKey(Section, Key);
+    const forms::XmlElement* element = key ? key->firstChild(kColumns) : nullptr;
+    if (!element)
+        return;
+    struct Stored {
+        QString name;
+        int position;
+        int width;
+    };
+    // Every column the grid has is read before the grid changes, so a bad element leaves it
+    // as it was.
+    std::vector<Stored> stored;
+    for (const forms::XmlElement* column : element->childElements(kColumn)) {
+        const QString name = column->attribute(QStringLiteral("name"), QString());
+        if (Grid->findColumn(name) < 0)
+            continue;
+        stored.push_back({name, requiredInt(*column, QStringLiteral("position")),
+                          requiredInt(*column, QStringLiteral("width"))});
+    }
+    for (const Stored& column : stored) {
+        const int index = Grid->findColumn(column.name);
+        Grid->setGridColumnWidth(index, column.width);
+        if (column.position >= 0 && column.position < Grid->gridColumnCount())
+            Grid->moveColumn(index, column.position);
+    }
+}
+
+void TKvSettingsModule::WriteGridColumns(const QString& Section, const QString& Key, const forms::DBGrid* Grid)
+{
+    if (!Grid)
+        return;
+    for (int i = 0; i < Grid->gridColumnCount(); ++i)
+        checkStorable(Grid->gridColumn(i).fieldName);
+    forms::XmlElement& element = replaceChild(Section, Key, kColumns);
+    for (int i = 0; i < Grid->gridColumnCount(); ++i) {
+        const forms::DataColumn column = Grid->gridColumn(i);
+        forms::XmlElement& child = element.appendElement(kColumn);
+        child.setAttribute(QStringLiteral("name"), column.fieldName);
+        child.setAttribute(QStringLiteral("position"), i);
+        child.setAttribute(QStringLiteral("width"), column.width);
+    }
 }
 
 void TKvSettingsModule::CheckSettings()

@@ -12,6 +12,7 @@ class QWidget;
 class TKvSettingsView;
 
 namespace forms {
+class DBGrid;
 class XmlDocument;
 class XmlElement;
 } // namespace forms
@@ -38,6 +39,11 @@ public:
     // Unassigned when the section or the key is missing, Null when the key has no text,
     // otherwise the text. Throws EKvSettingsError for a key that holds a child element.
     forms::Variant ReadValue(const QString& Section, const QString& Key) const;
+    // Strict conversions of ReadValue: an absent value gives "", 0 or 0.0; a key without text,
+    // or text that spells no integer (no number in the locale's form), throws EKvSettingsError.
+    QString ReadText(const QString& Section, const QString& Key) const;
+    int ReadInteger(const QString& Section, const QString& Key) const;
+    double ReadNumber(const QString& Section, const QString& Key) const;
     // Creates the section and the key when missing, sets the key's text and saves the file.
     // A text that code page 1251 cannot hold is refused before anything changes.
     void WriteValue(const QString& Section, const QString& Key, const forms::Variant& Value);
@@ -50,6 +56,10 @@ public:
     void WriteFont(const QString& Section, const QString& Key, const QFont* Font, int Color = 0);
     void ReadForm(const QString& Section, const QString& Key, QWidget* Form) const;
     void WriteForm(const QString& Section, const QString& Key, const QWidget* Form);
+    // Each stored column the grid has gets its width and moves to its position (a position
+    // outside the grid keeps the order); columns the file does not name stay as they are.
+    void ReadGridColumns(const QString& Section, const QString& Key, forms::DBGrid* Grid) const;
+    void WriteGridColumns(const QString& Section, const QString& Key, const forms::DBGrid* Grid);
 
     // Start-up check: warns and shows the settings dialog when the connection or the report
     // folder is not set. Never fails.

@@ -156,6 +156,55 @@ TEST(SettingsStore, StartupCheckWarnsAndShowsTheDialog)
     }
 }
 
+TEST(SettingsStore, StrictReadsFailOnKeysWithoutTextOrWithBadNumbers)
+{
+    forms::setDecimalSeparatorOverride(QLatin1Char(','));
+    ProgramFolder folder;
+    folder.write(settingsText(QStringLiteral("<section name=\"VIEW\"><key name=\"N\">250</key>"
+                                             "<key name=\"R\">-12,5</key><key name=\"DOT\">12.5</key>"
+                                             "<key name=\"WORD\">abc</key><key name=\"EMPTY\"></key>"
+                                             "<key name=\"FONT\"><font name=\"A\" color=\"0\" size=\"1\"/></key></section>")));
+    Screen screen;
+    LoadedStore store(folder.settings);
+    enum class Kind { Text, Integer, Number };
+    struct Case {
+        Kind kind;
+        const char* key;
+        const char* expected; // nullptr: fails
+    };
+    const Case cases[] = {
+        {Kind::Text, "N", "250"},      {Kind::Text, "ABSENT", ""},   {Kind::Text, "EMPTY", nullptr},
+        {Kind::Text, "FONT", nullptr}, {Kind::Integer, "N", "250"},  {Kind::Integer, "ABSENT", "0"},
+        {Kind::Integer, "EMPTY", nullptr}, {Kind::Integer, "WORD", nullptr}, {Kind::Integer, "R", nullptr},
+        {Kind::Number, "R", "-12.5"},  {Kind::Number, "N", "250"},   {Kind::Number, "ABSENT", "0"},
+        {Kind::Number, "DOT", nullptr}, {Kind::Number, "WORD", nullptr}, {Kind::Number, "EMPTY", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString key = utf8(c.key);
+        QString got;
+        const QString failure = failureOf([&] {
+            switch (c.kind) {
+            case Kind::Text:
+                got = store->ReadText(QStringLiteral("VIEW"), key);
+                break;
+            case Kind::Integer:
+                got = QString::number(store->ReadInteger(QStringLiteral("VIEW"), key));
+                break;
+            case Kind::Number:
+                got = QString::number(store->ReadNumber(QStringLiteral("VIEW"), key));
+                break;
+            }
+        });
+        if (c.expected) {
+            EXPECT_TRUE(failure.isEmpty()) << c.key;
+            EXPECT_EQ(got, utf8(c.expected)) << c.key;
+        } else {
+            EXPECT_EQ(failure, TKvSettingsModule::kFileInvalid) << c.key << " " << int(c.kind);
+        }
+    }
+    forms::setDecimalSeparatorOverride(std::nullopt);
+}
+
 TEST(SettingsStore, WheelFlagReadsBooleanWords)
 {
     struct Case {
