@@ -376,7 +376,7 @@ void DataSetTableModel::refreshRows()
     }
     const int previous = m_shownCurrent;
     m_shownCurrent = currentRow();
-    if (!m_quiet && rowCount() > 0 && columnCount() > 0)
+    if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     if (rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);

@@ -101,7 +101,7 @@ private:
     bool m_editingAllowed = true;
     int m_shownRows = 0;
     int m_shownCurrent = -1;
-    bool m_quiet = false;
+    bool m_quiet = false; // the row's own switch into edit state repaints nothing
 };
 
 } // namespace forms

@@ -547,3 +547,20 @@ TEST(DBGridTest, ATextThatIsNoNumberReachesTheHandlerAndLeavesTheField)
     EXPECT_DOUBLE_EQ(w.data.fieldByName(QStringLiteral("X")).asFloat(), 1.5);
     EXPECT_EQ(w.data.state(), DataSetState::Edit);
 }
+
+TEST(DBGridTest, AnAfterEditHandlerThatPostsTheRowLeavesTheGridShowingThePostedRow)
+{
+    // As the owner dialog of a lot card does: starting to edit a row shows a dialog that posts.
+    GridWindow w;
+    w.data.afterEdit = [](forms::DataSet& data) {
+        data.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Из диалога"));
+        data.post();
+    };
+    w.click(1, 1);
+    w.type(QStringLiteral("x"));
+    EXPECT_EQ(w.data.state(), DataSetState::Browse);
+    EXPECT_EQ(w.grid->activeEditor(), nullptr);
+    EXPECT_EQ(w.data.rows[1].name, QStringLiteral("Из диалога"));
+    EXPECT_EQ(w.model().data(w.model().index(1, 1)).toString(), QStringLiteral("Из диалога"));
+    EXPECT_EQ(w.marker(1), DataSetTableModel::browseMarker);
+}
