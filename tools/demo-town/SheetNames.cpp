@@ -72,12 +72,4 @@ QString sheet500Name(double east, double north)
         + QString::number(number);
 }
 
-bool isInNamedSheetArea(double east, double north)
-{
-    const int column = int(std::floor(east / Sheet2000Size)) + 11;
-    const int row = int(std::ceil(north / Sheet2000Size));
-    return column >= WestmostColumn && column <= EastmostColumn && row >= SouthmostRow
-        && row <= NorthmostRow;
-}
-
 } // namespace demotown

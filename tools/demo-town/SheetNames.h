@@ -16,6 +16,12 @@ extern const QString SheetRowAlphabet;
 constexpr double Sheet500Size = 250;
 constexpr double Sheet2000Size = 1000;
 
+// The area whose sheets have names: columns I to XXX, rows 0Ш to 0Ж.
+constexpr double NamedAreaWest = -10000;
+constexpr double NamedAreaEast = 20000;
+constexpr double NamedAreaSouth = -19000;
+constexpr double NamedAreaNorth = 20000;
+
 // Row index R of the row letter, column index V of the numeral; both throw
 // std::out_of_range outside the ranges above.
 QString sheetRowLetter(int row);
@@ -28,8 +34,5 @@ QString romanNumeral(int value);
 // std::out_of_range.
 QString sheet2000Name(double east, double north);
 QString sheet500Name(double east, double north);
-
-// True when both 1 km sheet indexes of the point lie in the named ranges.
-bool isInNamedSheetArea(double east, double north);
 
 } // namespace demotown

@@ -179,7 +179,9 @@ private:
     void keepInsideSheetGrid()
     {
         const Box b = boundingBox(m_outer);
-        constexpr double west = -10000 + 1, east = 20000 - 1, south = -19000 + 1, north = 20000 - 1;
+        // A metre clear of the edges, so that no sheet beyond them meets the border.
+        constexpr double west = NamedAreaWest + 1, east = NamedAreaEast - 1, south = NamedAreaSouth + 1,
+                         north = NamedAreaNorth - 1;
         if (b.x2 - b.x1 > east - west || b.y2 - b.y1 > north - south)
             throw std::invalid_argument("the town is too large for the map-sheet grid");
         const bool inside = b.x1 >= west && b.x2 <= east && b.y1 >= south && b.y2 <= north;

@@ -14,7 +14,6 @@ public:
     TownRandom derived(std::uint64_t a, std::uint64_t b = 0) const
     {
         TownRandom r(m_seed0 ^ (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full));
-        r.m_seed0 = r.m_state;
         r.next();
         return r;
     }

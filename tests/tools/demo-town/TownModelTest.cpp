@@ -305,9 +305,27 @@ TEST(TownModel, OneSeedGivesOneTownAndAnotherSeedAnother)
     EXPECT_NE(digest(buildTown(TownOptions{400, 7})), digest(defaultTown()));
 }
 
-TEST(TownModel, RefusesANegativeNumberOfLots)
+TEST(TownModel, RefusesTownsThatCannotBe)
 {
-    EXPECT_THROW(buildTown(TownOptions{-1}), std::invalid_argument);
+    // A negative count, and a town wider than the named sheet grid.
+    for (int lots : {-1, 2000000})
+        EXPECT_THROW(buildTown(TownOptions{lots}), std::invalid_argument) << lots;
+    EXPECT_THROW(buildTownOnParcels({}), std::invalid_argument);
+    EXPECT_THROW(buildTownOnParcels({{Ring{{30000, 0}, {30010, 0}, {30010, 10}}}}), std::invalid_argument);
+}
+
+TEST(TownModel, LargeTownsStayInsideTheNamedSheets)
+{
+    // Around the default place this town would reach beyond the northern row 0Ж.
+    const Town town = buildTown(TownOptions{150000});
+    const Box b = boundingBox(town.border);
+    EXPECT_GE(b.x1, -10000);
+    EXPECT_LE(b.x2, 20000);
+    EXPECT_GE(b.y1, -19000);
+    EXPECT_LE(b.y2, 20000);
+    EXPECT_EQ(town.lots.size(), 150000u);
+    EXPECT_EQ(town.districts.size(), 9u);
+    EXPECT_EQ(town.villages.size(), 4u);
 }
 
 } // namespace
