@@ -54,6 +54,11 @@ bool HintHook::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     auto* help = static_cast<QHelpEvent*>(event);
+    // With nothing to ask, Qt shows its own tool tips (item views' included).
+    auto* button = qobject_cast<QToolButton*>(widget);
+    auto* action = button ? qobject_cast<Action*>(button->defaultAction()) : nullptr;
+    if (!m_handler && !(action && action->onHint))
+        return false;
     Hint hint{widget, help->pos(), help->globalPos(), widget->toolTip(), -1};
     QString text;
     try {

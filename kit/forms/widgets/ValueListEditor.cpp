@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -25,10 +26,12 @@ bool hasEllipsis(const QModelIndex& index)
            && index.data(editStyleRole).toInt() == static_cast<int>(ValueListEditor::EditStyle::Ellipsis);
 }
 
+} // namespace
+
 // Draws the ellipsis button of a row and reports its clicks; the editor leaves the button free.
-class ValueDelegate : public QStyledItemDelegate {
+class ValueListDelegate : public QStyledItemDelegate {
 public:
-    explicit ValueDelegate(ValueListEditor* list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit ValueListDelegate(ValueListEditor* list) : QStyledItemDelegate(list), m_list(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -60,6 +63,21 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_list->m_editor = editor;
+        m_list->m_editorRow = index.row();
+        return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (m_list->m_editor == editor)
+            m_list->m_editor = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override
     {
@@ -75,7 +93,6 @@ private:
     ValueListEditor* m_list;
 };
 
-} // namespace
 
 ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent)
 {
@@ -88,7 +105,7 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
-    setItemDelegateForColumn(1, new ValueDelegate(this));
+    setItemDelegateForColumn(1, new ValueListDelegate(this));
     applyEditTriggers();
 }
 
@@ -151,6 +168,9 @@ QTableWidgetItem* ValueListEditor::valueItem(int row) const
 
 QString ValueListEditor::valueAt(int row) const
 {
+    // A value being typed counts already (a command may read it without the focus moving).
+    if (auto* open = qobject_cast<QLineEdit*>(m_editor.data()); open && m_editorRow == row)
+        return open->text();
     const QTableWidgetItem* found = valueItem(row);
     return found ? found->text() : QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A two-column list of (key, value) rows with column titles; the values can be edited when
 // editing is on, and a row may show an ellipsis button.
+#include <QPointer>
 #include <QTableWidget>
 #include <functional>
 
@@ -50,10 +51,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    friend class ValueListDelegate;
     void applyEditTriggers();
     QTableWidgetItem* valueItem(int row) const;
 
     bool m_editing = false;
+    QPointer<QWidget> m_editor;
+    int m_editorRow = -1;
 };
 
 } // namespace forms

@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -289,5 +290,20 @@ TEST(ActionWidget, HintHookChangesSuppressesAndAsksForAReshow)
         EXPECT_EQ(forms::HintHook::instance().pendingReshowMs(), c.reshowMs) << c.name;
     }
     forms::HintHook::setHandler({});
+    QToolTip::hideText();
+}
+
+TEST(ActionWidget, WithoutHandlersQtShowsItsOwnToolTips)
+{
+    forms::HintHook::setHandler({});
+    QListWidget list;
+    auto* item = new QListWidgetItem(QStringLiteral("Улица"), &list);
+    item->setToolTip(QStringLiteral("ул. Ленина"));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QPoint at = list.visualItemRect(item).center();
+    QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &event);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("ул. Ленина")); // the item's own tip
     QToolTip::hideText();
 }

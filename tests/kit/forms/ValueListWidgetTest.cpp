@@ -144,3 +144,18 @@ TEST(ValueListWidget, TheOwnerMayTakeTheWheel)
     EXPECT_EQ(forwarded, -240);
     EXPECT_GT(list.verticalScrollBar()->value(), 0);
 }
+
+TEST(ValueListWidget, AValueBeingTypedIsReadAlready)
+{
+    ValueListEditor list;
+    list.resize(300, 200);
+    list.insertRow(QStringLiteral("Номер квартала"), QString());
+    list.setEditing(true);
+    showAndWait(list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cellCentre(list, 0, 1));
+    auto* editor = list.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    // A command button that takes no focus reads the row while the editor is still open.
+    EXPECT_EQ(list.value(QStringLiteral("Номер квартала")), QStringLiteral("12"));
+}
