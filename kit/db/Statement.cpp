@@ -11,7 +11,6 @@ using client::Library;
 using client::Status;
 using forms::FieldType;
 
-constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUnicodeFss = 3;
 constexpr unsigned kCharsetUtf8 = 4;
