@@ -6,6 +6,9 @@
 #include "app/uKvWorkFolder.h"
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvModuleSemantic.h"
+#include "kit/gis/Map.h"
+#include "map/uKvAdditionalEntities.h"
+#include "map/uKvModuleGIS.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -17,7 +20,6 @@
 #include <QFile>
 
 TKvAppModule* KvAppModule = nullptr;
-TKvDbObjectSource* KvDbObjectSource = nullptr;
 
 namespace {
 
@@ -43,8 +45,14 @@ TKvAppModule::TKvAppModule(QObject* parent) : QObject(parent)
 
 TKvAppModule::~TKvAppModule()
 {
-    // The report manager and the map are freed here once their modules exist.
-    ClearWorkFolder();
+    // The report manager is freed here once it exists.
+    if (KvGISModule)
+        KvGISModule->GetGIS().close();
+    try {
+        ClearWorkFolder();
+    } catch (const std::exception&) {
+        // Nothing to clean when the work folder cannot be had.
+    }
     m_moduleList.clear();
     while (!m_owned.empty())
         m_owned.pop_back();
@@ -61,7 +69,7 @@ bool TKvAppModule::Start(const QString& folder)
         CreateSettingsModule();  // 3
         ClearWorkFolder();       // 4
         CreateIBDBModule();      // 5
-        // 6: the GIS module and its new map file in the work folder.
+        CreateGISModule();       // 6
         CreateSemanticModule();  // 7
         // 8-11: the layers, streets, cadastral-blocks and lots modules.
         // 12: the report manager and its builders.
@@ -104,6 +112,13 @@ void TKvAppModule::CreateIBDBModule()
     KvIBDBModule = own(std::make_unique<TKvIBDBModule>());
     Login(KvIBDBModule->Database());
     KvIBDBModule->Transaction().start();
+}
+
+void TKvAppModule::CreateGISModule()
+{
+    RegisterKvEntityKinds();
+    KvGISModule = own(std::make_unique<TKvGISModule>());
+    KvGISModule->OpenMapFile(KvWorkFolder() + QLatin1String(kMapFileName));
 }
 
 void TKvAppModule::CreateSemanticModule()
@@ -186,13 +201,7 @@ void TKvAppModule::StorageProgress(const QString& name, int position, int max)
 
 void TKvAppModule::ClearWorkFolder()
 {
-    QString folder;
-    try {
-        folder = KvWorkFolder();
-    } catch (const forms::Error&) {
-        return;
-    }
-    QDir dir(folder);
+    QDir dir(KvWorkFolder());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(dir.filePath(name));
 }

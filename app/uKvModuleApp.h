@@ -45,6 +45,7 @@ public:
 
     void LayersProgress(const QString& text, int position, int max);
     void StorageProgress(const QString& name, int position, int max);
+    // Throws when the work folder can be neither made nor trusted.
     static void ClearWorkFolder();
 
     bool HasRegions() const { return m_hasRegions; }
@@ -59,6 +60,7 @@ private:
     void CreateResourceModule();
     void CreateSettingsModule();
     void CreateIBDBModule();
+    void CreateGISModule();
     void CreateSemanticModule();
     void Login(db::Database& database);
     bool LoginAttempt(db::Database& database);

@@ -19,5 +19,5 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -d "$root/tests/fuzz" ]; then
     BUILD_DIR=$root/build-fuzz CXX=clang++ BUILD_TARGET=fuzz_all "$root/scripts/build.sh" -DKV_FUZZ=ON -DKV_BENCH=OFF
-    ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --timeout 300
+    ctest --test-dir "$root/build-fuzz" -L fuzz -j"$jobs" --output-on-failure --timeout 300
 fi

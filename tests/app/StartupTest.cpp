@@ -6,6 +6,8 @@
 #include "app/uKvSettingsView.h"
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvModuleSemantic.h"
+#include "kit/gis/Map.h"
+#include "map/uKvModuleGIS.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -214,6 +216,10 @@ TEST_F(StartupTest, BothConnectionsAttachAndThePoolHandsOutDistinctTransactions)
     TKvDbObject pooled = module.GetDbObject(1);
     ASSERT_TRUE(pooled);
     EXPECT_FALSE(pooled.Transaction->inTransaction());
+
+    ASSERT_NE(KvGISModule, nullptr);
+    EXPECT_TRUE(QFile::exists(QDir::tempPath() + QStringLiteral("/Kvadrum/Kv.gis")));
+    EXPECT_EQ(KvGISModule->GetGIS().layerCount(), 0);
 
     EXPECT_EQ(module.FindModule<TKvSettingsModule>(), nullptr); // not listed
     EXPECT_NE(module.FindModule<TKvProgressModule>(), nullptr);

@@ -1,9 +1,11 @@
 // One QApplication for the whole test executable; widget tests run offscreen.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A test executable may define this to run under its own application class.
@@ -19,9 +21,26 @@ int main(int argc, char** argv)
         QDir().mkpath(lock);
         setenv("FIREBIRD_LOCK", lock.toLocal8Bit().constData(), 1);
     }
+    // Each test process gets its own temporary folder, so the program's work folder
+    // (temp + "Kvadrum/"), which start-up empties, is never shared between parallel tests.
+    // The office keeps one profile for the whole run.
+    const QByteArray sharedTemp = QFile::encodeName(QDir::tempPath());
+    if (!std::getenv("KV_OFFICE_PROFILE"))
+        setenv("KV_OFFICE_PROFILE", (sharedTemp + "/Kvadrum-office-test-" + QByteArray::number(getuid())).constData(), 1);
+    QByteArray ownTemp = sharedTemp + "/kv-test-XXXXXX";
+    const bool haveOwnTemp = mkdtemp(ownTemp.data()) != nullptr;
+    if (haveOwnTemp) {
+        chmod(ownTemp.constData(), 0711); // a local database server may reach files below it
+        setenv("TMPDIR", ownTemp.constData(), 1);
+    }
+
     std::unique_ptr<QApplication> app = kvCreateTestApplication
         ? kvCreateTestApplication(argc, argv)
         : std::make_unique<QApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    app.reset();
+    if (haveOwnTemp)
+        QDir(QFile::decodeName(ownTemp)).removeRecursively();
+    return result;
 }

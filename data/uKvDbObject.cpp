@@ -1,0 +1,3 @@
+#include "data/uKvDbObject.h"
+
+TKvDbObjectSource* KvDbObjectSource = nullptr;
