@@ -364,6 +364,28 @@ TEST_F(QueryTest, VariantParametersBindByTheirKind)
     }
 }
 
+TEST_F(QueryTest, ParametersWithoutAColumnType)
+{
+    auto check = query("SELECT COALESCE(:P, -1), CASE WHEN :P IS NULL THEN 'null' ELSE 'set' END FROM RDB$DATABASE");
+    struct Case {
+        forms::Variant value;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {forms::Variant::null(), "-1", "null"},
+        {forms::Variant(5), "5", "set"},
+        {forms::Variant::null(), "-1", "null"},
+    };
+    for (const Case& c : cases) {
+        check->close();
+        check->paramByName("P").setVariant(c.value);
+        check->open();
+        EXPECT_EQ(check->field(0).asString(), c.first);
+        EXPECT_EQ(check->field(1).asString(), c.second);
+    }
+}
+
 TEST_F(QueryTest, DateAndTimeParametersRoundTrip)
 {
     auto insert = query("INSERT INTO T (ID, D, TS, TM) VALUES (1, :D, :TS, :TM)");
