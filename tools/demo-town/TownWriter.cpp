@@ -2,7 +2,6 @@
 
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
-#include "kit/db/UpdateSql.h"
 #include "kit/db/Transaction.h"
 
 #include <QDir>

@@ -3,7 +3,6 @@
 // back through the database layer.
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
-#include "kit/db/UpdateSql.h"
 #include "kit/db/Transaction.h"
 #include "tools/demo-town/TownModel.h"
 #include <QList>
