@@ -55,6 +55,9 @@ public:
     void refresh();
     // Runs the update object's refresh statement for the current row and takes its values.
     void refreshRecord();
+    // Every row is fetched at open: fetching all and the row-buffer chunk size change nothing.
+    void fetchAll() {}
+    void setBufferChunks(int) {}
 
     // Without an update object the query is read-only.
     UpdateSql* updateObject() const { return m_updateObject; }
