@@ -189,6 +189,20 @@ void Layer::remove(int n)
         m_map->notifyRecordRemoved(*this, n);
 }
 
+void Layer::undelete(int n)
+{
+    checkRange(n, "undelete");
+    Record& record = m_records[std::size_t(n - 1)];
+    if (!record.deleted)
+        return;
+    record.deleted = false;
+    ++m_liveCount;
+    if (record.entity)
+        indexId(record.entity->id(), n);
+    markPending(n);
+    m_modified = true;
+}
+
 void Layer::pack()
 {
     std::erase_if(m_records, [](const Record& r) { return r.deleted; });

@@ -63,6 +63,9 @@ public:
     void replace(int n, const Entity& entity);
     // Soft delete; deleting a deleted record does nothing; out of range throws LayerError.
     void remove(int n);
+    // Takes back the delete of record n (its number, entity and ID unchanged); a live
+    // record stays as it is; out of range throws LayerError.
+    void undelete(int n);
     // Drops deleted records and renumbers the rest 1..n in order.
     void pack();
 
