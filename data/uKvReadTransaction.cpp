@@ -1,0 +1,15 @@
+#include "data/uKvReadTransaction.h"
+#include "data/uIBXUtils.h"
+#include "data/uKvSql.h"
+#include "kit/db/Transaction.h"
+
+db::Transaction& TKvReadTransaction::Get()
+{
+    if (!m_transaction) {
+        m_transaction = &kvsql::semanticTransaction();
+        SetTransactionParams(*m_transaction, 0, 0, 1);
+    }
+    if (!m_transaction->inTransaction())
+        m_transaction->start();
+    return *m_transaction;
+}
