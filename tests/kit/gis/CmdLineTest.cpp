@@ -126,7 +126,7 @@ TEST_F(CmdLineTest, ZoomWindowByRubberBand)
             QTest::mouseRelease(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(120, 80));
         } else {
             click(120, 80);
-            QTest::mouseMove(box.get(), pixelOf(60, 150));
+            hover(box.get(), pixelOf(60, 150));
             EXPECT_EQ(pixel(90, 80), QColor(255, 0, 0));
             click(20, 180);
         }
@@ -212,18 +212,26 @@ TEST_F(CmdLineTest, MoveShiftsTheSelectedRecords)
         box->clearSelection();
         ASSERT_TRUE(box->addToSelection(QStringLiteral("LOTS"), rec));
         ended.clear();
-        cmdLine->doCommand(QStringLiteral("MOVE"), QStringLiteral("ID_MOVE"));
         const std::string g = c.gesture;
         if (g == "press-press") {
+            cmdLine->doCommand(QStringLiteral("MOVE"), QStringLiteral("ID_MOVE"));
             click(30, 30);
-            QTest::mouseMove(box.get(), pixelOf(60, 40));
+            hover(box.get(), pixelOf(60, 40));
             click(80, 40);
         } else if (g == "drag") {
+            cmdLine->doCommand(QStringLiteral("MOVE"), QStringLiteral("ID_MOVE"));
             QTest::mousePress(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(30, 30));
             QTest::mouseMove(box.get(), pixelOf(60, 40));
             QTest::mouseRelease(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(80, 40));
         } else {
-            cmdLine->feedMouseDown(Qt::LeftButton, Point{30, 30});
+            // The press reaches the pointer, then the view's handler starts the move and
+            // hands it the press point; the real release ends it.
+            box->onMouseDown2D = [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
+                cmdLine->doCommand(QStringLiteral("MOVE"), QStringLiteral("ID_MOVE"));
+                cmdLine->feedMouseDown(Qt::LeftButton, p);
+            };
+            QTest::mousePress(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(30, 30));
+            box->onMouseDown2D = nullptr;
             QTest::mouseMove(box.get(), pixelOf(60, 40));
             QTest::mouseRelease(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(80, 40));
         }

@@ -7,6 +7,7 @@
 #include "kit/gis/Map.h"
 #include "kit/gis/PolyEntities.h"
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,6 +18,15 @@ namespace gistest {
 constexpr int ViewSize = 200;
 
 inline QPoint pixelOf(double x, double y) { return QPoint(int(x), int(ViewSize - y)); }
+
+// Moves the mouse over a widget with no button held (QTest moves the platform cursor then,
+// which reaches a window only where the platform follows it).
+inline void hover(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &e);
+}
 
 inline gis::Polygon square(double x1, double y1, double x2, double y2, gis::Colour fill = 0, bool filled = false)
 {
