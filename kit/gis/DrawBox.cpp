@@ -152,6 +152,7 @@ void DrawBox::applyView(const Point& centre, double unitsPerPixel, bool recordHi
         return;
     const bool had = m_hasView;
     const Box before = visibleRect();
+    const ViewTransform oldTransform = m_transform;
     m_centre = centre;
     m_unitsPerPixel = unitsPerPixel;
     m_hasView = true;
@@ -165,16 +166,48 @@ void DrawBox::applyView(const Point& centre, double unitsPerPixel, bool recordHi
         if (int(m_history.size()) > HistoryDepth)
             m_history.erase(m_history.begin());
     }
-    viewChanged();
+    viewChanged(oldTransform);
 }
 
-void DrawBox::viewChanged()
+void DrawBox::viewChanged(const ViewTransform& before)
 {
-    m_imageValid = false;
-    m_dirty = QRect();
+    if (!scrollImage(before)) {
+        m_imageValid = false;
+        m_dirty = QRegion();
+    }
     update();
     if (onZoomChange)
         onZoomChange(scaleValue());
+}
+
+// A move by whole pixels at the same scale keeps the drawn image: it is shifted, and only
+// the strips it uncovers are drawn anew.
+bool DrawBox::scrollImage(const ViewTransform& before)
+{
+    if (!m_imageValid || m_suspend > 0 || m_image.isNull() || before.unitsPerPixel() != m_transform.unitsPerPixel())
+        return false;
+    const qreal dpr = m_image.devicePixelRatio();
+    if (m_image.size() != (QSizeF(size()) * dpr).toSize())
+        return false;
+    const QPointF shift = m_transform.toDevice(before.toMap(QPointF(0, 0)));
+    const double sx = shift.x() * dpr, sy = shift.y() * dpr;
+    const int dx = int(std::lround(sx)), dy = int(std::lround(sy));
+    if (std::abs(sx - dx) > 1e-6 || std::abs(sy - dy) > 1e-6 || std::abs(dx) >= m_image.width() || std::abs(dy) >= m_image.height())
+        return false;
+    QImage shifted(m_image.size(), m_image.format());
+    shifted.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&shifted);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(dx / dpr, dy / dpr), m_image);
+    }
+    m_image = std::move(shifted);
+    m_dirty.translate(int(dx / dpr), int(dy / dpr));
+    const QRect all = rect();
+    QRegion uncovered(all);
+    uncovered -= all.translated(int(std::floor(dx / dpr)), int(std::floor(dy / dpr))).adjusted(1, 1, -1, -1);
+    m_dirty |= uncovered & all;
+    return true;
 }
 
 double DrawBox::scaleValue() const { return m_unitsPerPixel * logicalDpiX(); }
@@ -188,7 +221,7 @@ void DrawBox::repaint()
         return;
     }
     m_imageValid = false;
-    m_dirty = QRect();
+    m_dirty = QRegion();
     update();
 }
 
@@ -229,7 +262,7 @@ void DrawBox::resumeRepaint(bool repaintNow)
         repaintRect(box);
 }
 
-void DrawBox::redrawImage(const QRect& area)
+void DrawBox::redrawImage(const QRegion& area)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
@@ -240,26 +273,30 @@ void DrawBox::redrawImage(const QRect& area)
             m_image.setDevicePixelRatio(dpr);
         }
     }
-    const QRect target = full ? rect() : (area & rect());
+    const QRegion target = full ? QRegion(rect()) : (area & rect());
     QPainter p(&m_image);
-    p.setClipRect(target);
-    p.fillRect(target, m_background);
-    if (m_map && m_map->isActive() && m_hasView) {
-        const bool waitCursor = full && m_map->showWaitCursor && isVisible();
-        if (waitCursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool drawMap = m_map && m_map->isActive() && m_hasView;
+    const bool waitCursor = drawMap && full && m_map->showWaitCursor && isVisible();
+    if (waitCursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Each rectangle on its own, so the renderer culls to it.
+    for (const QRect& part : target) {
+        p.setClipRect(part);
+        p.fillRect(part, m_background);
+        if (!drawMap)
+            continue;
         RenderOptions options;
         options.callTimerBetweenLayers = full;
         if (!m_selection.isEmpty())
             options.afterLayer = [this](const Layer& layer, const DrawContext& ctx) { drawSelectionMarks(layer, ctx); };
-        MapRenderer::render(p, *m_map, m_transform, QRectF(target), nullptr, options);
-        drawGrid(p, target);
-        if (waitCursor)
-            QGuiApplication::restoreOverrideCursor();
+        MapRenderer::render(p, *m_map, m_transform, QRectF(part), nullptr, options);
+        drawGrid(p, part);
     }
+    if (waitCursor)
+        QGuiApplication::restoreOverrideCursor();
     p.end();
     m_imageValid = true;
-    m_dirty = QRect();
+    m_dirty = QRegion();
     if (full)
         ++m_redraws;
 }
@@ -427,9 +464,10 @@ void DrawBox::resizeEvent(QResizeEvent*)
             m_centre = m_fitBox.centre();
             m_unitsPerPixel = std::max(m_fitBox.width() / w, m_fitBox.height() / h);
         }
+        const ViewTransform old = m_transform;
         updateTransform();
         if (!sameBox(before, visibleRect()))
-            viewChanged();
+            viewChanged(old);
     }
     m_imageValid = false;
     if (onResize)

@@ -10,6 +10,7 @@
 #include "kit/gis/ViewTransform.h"
 #include "kit/forms/widgets/WheelNotches.h"
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -231,8 +232,9 @@ private:
     void applyView(const Point& centre, double unitsPerPixel, bool pushHistory);
     void updateTransform();
     void pushHistory();
-    void viewChanged();
-    void redrawImage(const QRect& area);
+    void viewChanged(const ViewTransform& before);
+    bool scrollImage(const ViewTransform& before);
+    void redrawImage(const QRegion& area);
     void drawGrid(QPainter& painter, const QRect& area) const;
     void drawSelectionMarks(const Layer& layer, const DrawContext& ctx) const;
     void paintPanStrips(QPainter& painter);
@@ -260,7 +262,7 @@ private:
 
     QImage m_image;
     bool m_imageValid = false;
-    QRect m_dirty;              // parts of the image to redraw before the next paint
+    QRegion m_dirty;            // parts of the image to redraw before the next paint
     int m_suspend = 0;
     bool m_pendingFull = false;
     Box m_pendingBox;

@@ -257,3 +257,25 @@ TEST_F(ViewTest, AnUnhandledWheelNotchGoesBackToThePlatform)
         EXPECT_EQ(e.isAccepted(), h);
     }
 }
+
+TEST_F(ViewTest, APanByWholePixelsDrawsOnlyTheUncoveredStrips)
+{
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            lots->add(square(i * 10 + 1, j * 10 + 1, i * 10 + 8.5, j * 10 + 7, 0x008000, (i + j) % 3 == 0));
+    image();
+    struct Case {
+        double dx, dy;   // pixels
+        bool keepsImage;
+    };
+    const Case cases[] = {{13, 0, true}, {-7, 21, true}, {0, -40, true}, {2.5, 0, false}, {250, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        const int redraws = box->redrawCount();
+        box->panBy(box->pixelsToMap(c.dx), box->pixelsToMap(c.dy));
+        const QImage panned = image();
+        EXPECT_EQ(box->redrawCount(), redraws + (c.keepsImage ? 0 : 1));
+        box->repaint();
+        EXPECT_EQ(panned, image());   // the same picture as a full redraw
+    }
+}
