@@ -82,13 +82,27 @@ Box DrawBox::visibleRect() const
 {
     if (!m_hasView)
         return Box();
-    return m_transform.toMap(QRectF(0, 0, std::max(width(), 1), std::max(height(), 1)));
+    return transform().toMap(QRectF(0, 0, std::max(width(), 1), std::max(height(), 1)));
 }
 
-void DrawBox::updateTransform()
+void DrawBox::updateTransform() const
 {
     const double w = std::max(width(), 1), h = std::max(height(), 1);
     m_transform = ViewTransform(m_centre.x - w * m_unitsPerPixel / 2, m_centre.y + h * m_unitsPerPixel / 2, m_unitsPerPixel);
+    m_transformSize = size();
+}
+
+void DrawBox::syncTransform() const
+{
+    if (!m_hasView || m_transformSize == size())
+        return;
+    if (!isVisible() && !m_fitBox.isEmpty()) {
+        // Not shown yet: keep the asked-for rectangle in view at the new size.
+        const double w = std::max(width(), 1), h = std::max(height(), 1);
+        m_centre = m_fitBox.centre();
+        m_unitsPerPixel = std::max(m_fitBox.width() / w, m_fitBox.height() / h);
+    }
+    updateTransform();
 }
 
 void DrawBox::setView(double x1, double y1, double x2, double y2)
@@ -235,7 +249,7 @@ void DrawBox::repaintRect(const Box& mapBox)
         m_pendingBox.include(mapBox);
         return;
     }
-    const QRect r = m_transform.toDevice(mapBox).toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    const QRect r = transform().toDevice(mapBox).toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
     if (r.isEmpty())
         return;
     m_dirty |= r;
@@ -371,6 +385,7 @@ void DrawBox::drawRubberShape(QPainter& painter, const Entity& entity, double wi
 
 void DrawBox::paintEvent(QPaintEvent* e)
 {
+    syncTransform();
     if (onBeginRepaint)
         onBeginRepaint();
     if (m_suspend == 0) {
@@ -457,15 +472,9 @@ void DrawBox::clearOverlay()
 void DrawBox::resizeEvent(QResizeEvent*)
 {
     if (m_hasView) {
-        const Box before = visibleRect();
-        if (!isVisible() && !m_fitBox.isEmpty()) {
-            // Not shown yet: keep the asked-for rectangle in view at the new size.
-            const double w = std::max(width(), 1), h = std::max(height(), 1);
-            m_centre = m_fitBox.centre();
-            m_unitsPerPixel = std::max(m_fitBox.width() / w, m_fitBox.height() / h);
-        }
         const ViewTransform old = m_transform;
-        updateTransform();
+        const Box before = old.toMap(QRectF(QPointF(0, 0), QSizeF(m_transformSize)));
+        syncTransform();
         if (!sameBox(before, visibleRect()))
             viewChanged(old);
     }
@@ -577,7 +586,7 @@ std::optional<DrawBox::Hit> DrawBox::pickAt(const Point& mapPoint, int apertureP
         every->clear();
     if (!m_map || !m_hasView)
         return std::nullopt;
-    const double tolerance = m_transform.distanceToMap(std::max(aperturePx, 0) + 1);
+    const double tolerance = transform().distanceToMap(std::max(aperturePx, 0) + 1);
     std::vector<Hit> hits = m_map->pickAt(mapPoint, tolerance, layerName, every == nullptr);
     if (hits.empty())
         return std::nullopt;

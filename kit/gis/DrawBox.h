@@ -99,10 +99,14 @@ public:
     bool hasPreviousView() const { return !m_history.empty(); }
     void clearHistory() { m_history.clear(); }
 
-    const ViewTransform& transform() const { return m_transform; }
-    Point toMap(const QPointF& pixel) const { return m_transform.toMap(pixel); }
-    QPointF toPixel(const Point& p) const { return m_transform.toDevice(p); }
-    double pixelsToMap(double pixels) const { return m_transform.distanceToMap(pixels); }
+    const ViewTransform& transform() const
+    {
+        syncTransform();
+        return m_transform;
+    }
+    Point toMap(const QPointF& pixel) const { return transform().toMap(pixel); }
+    QPointF toPixel(const Point& p) const { return transform().toDevice(p); }
+    double pixelsToMap(double pixels) const { return transform().distanceToMap(pixels); }
     // The map length covered by one logical inch of the view.
     double scaleValue() const;
 
@@ -230,7 +234,9 @@ private:
 
     // Sets the view to (centre, units per pixel) and reports the change.
     void applyView(const Point& centre, double unitsPerPixel, bool pushHistory);
-    void updateTransform();
+    void updateTransform() const;
+    // Follows a size change that no resize event reported yet (a widget never shown).
+    void syncTransform() const;
     void pushHistory();
     void viewChanged(const ViewTransform& before);
     bool scrollImage(const ViewTransform& before);
@@ -255,9 +261,10 @@ private:
     // The view: centre and scale; the transform follows them and the widget's size.
     bool m_hasView = false;
     Box m_fitBox;               // the rectangle fitted while the view is hidden
-    Point m_centre;
-    double m_unitsPerPixel = 1;
-    ViewTransform m_transform;
+    mutable Point m_centre;
+    mutable double m_unitsPerPixel = 1;
+    mutable ViewTransform m_transform;
+    mutable QSize m_transformSize;
     std::vector<Box> m_history;
 
     QImage m_image;

@@ -316,3 +316,14 @@ TEST_F(CmdLineTest, RemovingTheActiveViewEndsItsActions)
     cmdLine->removeView(&second);
     EXPECT_EQ(cmdLine->activeView(), nullptr);
 }
+
+TEST_F(CmdLineTest, AnActionsCursorIsShownWhileItIsCurrent)
+{
+    box->setCursor(Qt::PointingHandCursor);
+    cmdLine->doCommand(QStringLiteral("ZOOMWIN"));
+    EXPECT_EQ(box->cursor().shape(), Qt::CrossCursor);
+    cmdLine->doCommand(QStringLiteral("SCROLL"));
+    EXPECT_EQ(box->cursor().shape(), Qt::OpenHandCursor);
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_EQ(box->cursor().shape(), Qt::PointingHandCursor);
+}

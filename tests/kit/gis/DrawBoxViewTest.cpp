@@ -279,3 +279,55 @@ TEST_F(ViewTest, APanByWholePixelsDrawsOnlyTheUncoveredStrips)
         EXPECT_EQ(panned, image());   // the same picture as a full redraw
     }
 }
+
+TEST_F(ViewTest, DynamicUpdateDrawsTheStripsAPanUncovers)
+{
+    lots->add(square(-100, -100, 300, 300, 0x008000, true));
+    box->repaint();
+    makeCmdLine();
+    for (bool dynamic : {false, true}) {
+        cmdLine->dynamicUpdate = dynamic;
+        box->beginPanOffset();
+        box->setPanOffset(30, 0);
+        EXPECT_EQ(image().pixelColor(10, 100), dynamic ? Green : White);
+        box->endPanOffset();
+    }
+}
+
+TEST_F(ViewTest, TheTimerCallbackRunsBetweenLayersAndCanBeSwappedAroundARepaint)
+{
+    map.createLayer(QStringLiteral("SECOND"), LayerKind::Secondary)->add(square(0, 0, 10, 10));
+    lots->add(square(20, 20, 30, 30));
+    int calls = 0;
+    map.timerCallback = [&] { ++calls; };
+    box->repaint();
+    image();
+    EXPECT_EQ(calls, 1);   // once between the two layers
+    box->refresh();
+    image();
+    EXPECT_EQ(calls, 1);   // overlays only: no call
+
+    // The overview's swap: an empty callback while it draws, the saved one put back after.
+    std::function<void()> saved;
+    box->onBeginRepaint = [&] { saved = std::exchange(map.timerCallback, [] {}); };
+    box->onEndRepaint = [&](QPainter&) { map.timerCallback = saved; };
+    box->repaint();
+    image();
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(map.timerCallback);
+    map.timerCallback();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ViewTest, AHiddenViewKeepsTheAskedRectangleThroughResizes)
+{
+    DrawBox hidden;
+    hidden.resize(100, 30);
+    hidden.setView(0, 0, 50, 50);
+    hidden.resize(400, 400);
+    expectBox(hidden.visibleRect(), Box(0, 0, 50, 50));
+    // A shown view keeps its centre and scale instead.
+    box->setView(0, 0, 200, 200);
+    box->setFixedSize(100, 200);
+    expectBox(box->visibleRect(), Box(50, 0, 150, 200));
+}

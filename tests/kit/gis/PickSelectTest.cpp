@@ -130,6 +130,7 @@ TEST_F(PickTest, SelectionDropsRecordsThatLeaveTheLayer)
 
 TEST_F(PickTest, DeletedSelectionComesBackUnderItsNumbers)
 {
+    lots->replace(2, [] { Polygon p = square(40, 40, 100, 100); p.setId(77); return p; }());
     box->addToSelection(QStringLiteral("LOTS"), 2);
     box->addToSelection(QStringLiteral("STREETS"), 1);
     box->deleteSelection();
@@ -142,6 +143,8 @@ TEST_F(PickTest, DeletedSelectionComesBackUnderItsNumbers)
     EXPECT_TRUE(lots->isLive(2));
     EXPECT_TRUE(streets->isLive(1));
     EXPECT_EQ(box->pickAt({80, 80}, 0), hit("LOTS", 2));
+    EXPECT_EQ(lots->findById(77), 2);
+    EXPECT_EQ(lots->liveCount(), 2);
     EXPECT_FALSE(box->canUndoDelete());
 }
 
