@@ -1,5 +1,6 @@
 #include "data/uKvModuleLayers.h"
 #include "data/uKvModuleStreets.h"
+#include "data/uKvReadTransaction.h"
 #include "data/uKvSql.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -145,7 +146,7 @@ void TKvLayersModule::GetLayerLabel(const QString& LayerName, int RecNo, forms::
     if (!wards && !streets)
         return;
     db::Query query;
-    query.setTransaction(&m_labelTransaction.Get());
+    query.setTransaction(&TKvReadTransaction::Shared().Get());
     query.setSql(wards ? QStringLiteral("SELECT NAME FROM REGIONS WHERE UID=:UID")
                        : QStringLiteral("SELECT STREET_MARKING_NAME, NAME FROM STREETS WHERE UID=:UID"));
     query.paramByName(QStringLiteral("UID")).setInt(RecNo);

@@ -4,7 +4,6 @@
 // order), keeps the layer names with their captions for the layer side bar, and gives the
 // status-bar label of the entities of "CITYBORDER", "CITYWARDS" and "STREETS".
 #include "data/uKvClasses.h"
-#include "data/uKvReadTransaction.h"
 #include "kit/forms/core/Variant.h"
 #include <QObject>
 #include <QString>
@@ -49,7 +48,6 @@ private:
     gis::Map& m_map;
     QString m_workFolder;
     QStringList m_captions;
-    TKvReadTransaction m_labelTransaction;
 };
 
 extern TKvLayersModule* KvLayersModule;

@@ -1,5 +1,6 @@
 #include "data/uKvModuleLots.h"
 #include "data/uKvIB.h"
+#include "data/uKvReadTransaction.h"
 #include "data/uKvSql.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -62,7 +63,7 @@ bool TKvLotsModule::EditLot(int RecNo)
 QString TKvLotsModule::LotHint(int LotID)
 {
     db::Query query;
-    query.setTransaction(&m_hintTransaction.Get());
+    query.setTransaction(&TKvReadTransaction::Shared().Get());
     query.setSql(QStringLiteral(
         "SELECT ADDRESS, NOMENCLATURE, AREA, EXECUTOR, KADASTR_PLAN_NUMBER FROM LOTS_SEMANTIC WHERE LOT_ID=:LOT_ID"));
     query.paramByName(QStringLiteral("LOT_ID")).setInt(LotID);

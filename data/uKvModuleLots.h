@@ -2,7 +2,6 @@
 // The lots module: services on one lot addressed by its ID (LOTS.ID, the ID of the lot's
 // polygon in the map layer "LOTS"): the lots' geometry storage, a contour-sign row for a new
 // contour, the lot card, the lot's hint and single values of its semantic record.
-#include "data/uKvReadTransaction.h"
 #include "kit/forms/core/Variant.h"
 #include <QObject>
 #include <QPointer>
@@ -43,7 +42,6 @@ public:
 private:
     QPointer<TKvIBStorage> m_storage;
     TKvLotCardHook m_lotCard;
-    TKvReadTransaction m_hintTransaction;
 };
 
 extern TKvLotsModule* KvLotsModule;

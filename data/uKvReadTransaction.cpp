@@ -3,6 +3,12 @@
 #include "data/uKvSql.h"
 #include "kit/db/Transaction.h"
 
+TKvReadTransaction& TKvReadTransaction::Shared()
+{
+    static TKvReadTransaction shared;
+    return shared;
+}
+
 db::Transaction& TKvReadTransaction::Get()
 {
     if (!m_transaction) {

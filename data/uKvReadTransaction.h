@@ -10,8 +10,11 @@ class Transaction;
 
 class TKvReadTransaction {
 public:
-    // The transaction, taken from the pool on first use and started when it is not active.
-    // Throws when the pool cannot be reached.
+    // The one the status-bar labels and the lot hints share.
+    static TKvReadTransaction& Shared();
+
+    // The transaction, taken from the pool on first use (and again once the pool that gave
+    // it is gone) and started when it is not active. Throws when the pool cannot be reached.
     db::Transaction& Get();
 
 private:
