@@ -9,6 +9,7 @@
 #include "kit/gis/Map.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvModuleGIS.h"
+#include "reports/uKvReportManager.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -45,7 +46,7 @@ TKvAppModule::TKvAppModule(QObject* parent) : QObject(parent)
 
 TKvAppModule::~TKvAppModule()
 {
-    // The report manager is freed here once it exists.
+    FreeReportManager();
     if (KvGISModule)
         KvGISModule->GetGIS().close();
     try {
@@ -72,7 +73,11 @@ bool TKvAppModule::Start(const QString& folder)
         CreateGISModule();       // 6
         CreateSemanticModule();  // 7
         // 8-11: the layers, streets, cadastral-blocks and lots modules.
-        // 12: the report manager and its builders.
+        // 12: the report manager. Its builders join this list as they are written, in this order:
+        // TKvFolderWordReportBuilder, TKvLotObjectMapReportBuilder, TKvCadastralPlanReportBuilder,
+        // TKvLotDescriptionWordReportBuilder, TKvForm11WordReportBuilder, TKvWordListReportBuilder,
+        // TKvExcelReportCoordsBuilder.
+        InstallReportManager({});
         return true;
     } catch (const std::exception& error) {
         const auto* own = dynamic_cast<const forms::Error*>(&error);
