@@ -4,7 +4,12 @@
 #include "app/uKvModuleSettings.h"
 #include "app/uKvProgressModule.h"
 #include "app/uKvWorkFolder.h"
+#include "data/uKvIB.h"
 #include "data/uKvModuleIBDB.h"
+#include "data/uKvModuleLayers.h"
+#include "data/uKvModuleLots.h"
+#include "data/uKvModuleStreets.h"
+#include "data/ukvModuleCadastralBlocks.h"
 #include "data/uKvModuleSemantic.h"
 #include "kit/gis/Map.h"
 #include "map/uKvAdditionalEntities.h"
@@ -26,6 +31,15 @@ namespace {
 
 const QString kCannotContinue = QStringLiteral("Продолжение работы невозможно.");
 const QString kCannotConnect = QStringLiteral("Невозможно соединиться с базой данных!");
+
+// The binding expects both editable layers in the layer list.
+gis::Layer& requiredLayer(gis::Map& map, const QString& name)
+{
+    gis::Layer* layer = map.layerByName(name);
+    if (!layer)
+        throw forms::Error(QStringLiteral("Слой %1 не найден!").arg(name));
+    return *layer;
+}
 
 // A login value read strictly: a missing key is empty text, a key without text fails.
 QString strictText(const QString& section, const QString& key)
@@ -72,7 +86,10 @@ bool TKvAppModule::Start(const QString& folder)
         CreateIBDBModule();      // 5
         CreateGISModule();       // 6
         CreateSemanticModule();  // 7
-        // 8-11: the layers, streets, cadastral-blocks and lots modules.
+        CreateLayersModule();    // 8
+        CreateStreetsModule();   // 9
+        CreateCadastralBlocksModule(); // 10
+        CreateLotsModule();      // 11
         // 12: the report manager. Its builders join this list as they are written, in this order:
         // TKvFolderWordReportBuilder, TKvLotObjectMapReportBuilder, TKvCadastralPlanReportBuilder,
         // TKvLotDescriptionWordReportBuilder, TKvForm11WordReportBuilder, TKvWordListReportBuilder,
@@ -90,9 +107,17 @@ bool TKvAppModule::Start(const QString& folder)
 
 void TKvAppModule::AfterMainForm(bool fillLayerBar)
 {
-    // The main window binds itself to the map, the layer side bar gets its rows, and the
-    // blocks and lots are loaded, once the window and those modules exist.
+    // Steps 1-3 (the window binds itself to the map, the side bar gets one row per layer,
+    // the layer-label callback) are the main window's part of the binding.
     Q_UNUSED(fillLayerBar);
+    LoadBlocksAndLots();
+}
+
+void TKvAppModule::LoadBlocksAndLots()
+{
+    gis::Map& map = KvGISModule->GetGIS();
+    KvCadastralBlocksModule->LoadLayer(requiredLayer(map, QStringLiteral("CADASTRAL_BLOCKS")));
+    KvLotsModule->GetStorage().LoadLayer(QStringLiteral("LOTS"), requiredLayer(map, QStringLiteral("LOTS")));
 }
 
 void TKvAppModule::CreateProgressModule()
@@ -124,6 +149,38 @@ void TKvAppModule::CreateGISModule()
     RegisterKvEntityKinds();
     KvGISModule = own(std::make_unique<TKvGISModule>());
     KvGISModule->OpenMapFile(KvWorkFolder() + QLatin1String(kMapFileName));
+}
+
+void TKvAppModule::CreateLayersModule()
+{
+    KvLayersModule = own(std::make_unique<TKvLayersModule>(KvGISModule->GetGIS(), KvWorkFolder()));
+    KvLayersModule->OnProgress = [this](const QString& text, int position, int max) {
+        LayersProgress(text, position, max);
+    };
+    KvLayersModule->LoadLayers();
+    m_hasRegions = KvLayersModule->HasLayer(QStringLiteral("CITYWARDS"));
+}
+
+void TKvAppModule::CreateStreetsModule()
+{
+    KvStreetsModule = own(std::make_unique<TKvStreetsModule>());
+    KvStreetsModule->OpenStreets();
+}
+
+void TKvAppModule::CreateCadastralBlocksModule()
+{
+    KvCadastralBlocksModule = own(std::make_unique<TKvCadastralBlocksModule>());
+    KvCadastralBlocksModule->OnProgress = [this](const QString& name, int position, int max) {
+        StorageProgress(name, position, max);
+    };
+}
+
+void TKvAppModule::CreateLotsModule()
+{
+    KvLotsModule = own(std::make_unique<TKvLotsModule>());
+    TKvIBStorage& storage = KvLotsModule->GetStorage();
+    storage.SetDatabase(&KvIBDBModule->Database());
+    storage.OnProgress = [this](const QString& name, int position, int max) { StorageProgress(name, position, max); };
 }
 
 void TKvAppModule::CreateSemanticModule()

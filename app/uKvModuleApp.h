@@ -62,6 +62,12 @@ private:
     void CreateIBDBModule();
     void CreateGISModule();
     void CreateSemanticModule();
+    void CreateLayersModule();
+    void CreateStreetsModule();
+    void CreateCadastralBlocksModule();
+    void CreateLotsModule();
+    // Binding steps 4 and 5: the blocks and the lots into their layers.
+    void LoadBlocksAndLots();
     void Login(db::Database& database);
     bool LoginAttempt(db::Database& database);
 

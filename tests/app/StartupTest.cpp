@@ -6,6 +6,8 @@
 #include "app/uKvSettingsView.h"
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvModuleSemantic.h"
+#include "data/uKvModuleStreets.h"
+#include "kit/gis/Layer.h"
 #include "kit/gis/Map.h"
 #include "map/uKvModuleGIS.h"
 #include "kit/db/Database.h"
@@ -261,4 +263,33 @@ TEST_F(StartupTest, UnhandledFailureShowsTheFixedTextAndLogsItsOwn)
     const QStringList lines = forms::fromCp1251(log.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.at(3), QStringLiteral("Нет точек для копирования!"));
+}
+
+TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("Kv.db"));
+    QProcess builder;
+    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
+                  {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
+    ASSERT_TRUE(builder.waitForFinished(120000));
+    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    program.writeSettings(path);
+
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    EXPECT_TRUE(shown.empty()) << shown[0].text.toStdString();
+    EXPECT_TRUE(module.HasRegions());
+    EXPECT_TRUE(KvStreetsModule->IsOpen());
+
+    gis::Map& map = KvGISModule->GetGIS();
+    for (const char* name : {"CITYBORDER", "CITYWARDS", "STREETS", "NET500", "NET2000", "CADASTRAL_BLOCKS", "LOTS"})
+        EXPECT_NE(map.layerByName(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(map.layerByName(QStringLiteral("LOTS"))->liveCount(), 0); // loaded by the binding
+
+    module.AfterMainForm(true);
+    EXPECT_EQ(map.layerByName(QStringLiteral("LOTS"))->liveCount(), 400);
+    EXPECT_EQ(map.layerByName(QStringLiteral("CADASTRAL_BLOCKS"))->liveCount(), 42);
+    auto* progress = module.FindModule<TKvProgressModule>();
+    EXPECT_FALSE(progress->IsVisible());
 }

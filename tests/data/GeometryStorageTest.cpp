@@ -209,7 +209,8 @@ TEST_F(StorageTest, LoadLayerLeavesOutWhatMakesNoPolygonAndReportsEveryId)
     for (layer.first(); !layer.eof(); layer.next())
         ids.push_back(layer.loadEntity(layer.currentRecord())->id());
     EXPECT_EQ(ids, (std::vector<int>{4, 5, 9}));
-    const auto& five = dynamic_cast<const gis::Polygon&>(*layer.loadEntity(layer.findById(5)));
+    const std::unique_ptr<gis::Entity> fiveCopy = layer.loadEntity(layer.findById(5));
+    const auto& five = dynamic_cast<const gis::Polygon&>(*fiveCopy);
     EXPECT_EQ(five.points().count(), 4);
     EXPECT_EQ(five.points()[3].x, 503.0);
     EXPECT_EQ(five.points()[3].y, 59.0);
