@@ -1,0 +1,182 @@
+// The lot finder over the demo town of 100,000 lots: one criterion typed into the search
+// window, then "Найти" pressed; each iteration runs from the press to the last lot reported
+// (statement, pooled query, commit and every callback). The database is the demo town's
+// (KvDemoTown --lots 100000), made once beside the benchmark and reused; KV_FINDERS_DB names
+// another one.
+#include "data/uKvDbObject.h"
+#include "data/uKvModuleSemantic.h"
+#include "kit/db/Database.h"
+#include "kit/db/Query.h"
+#include "kit/forms/core/Numbers.h"
+#include "kit/forms/widgets/EditControls.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include "ui/uKvFinderLot.h"
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kLots = 100000;
+
+QString databasePath()
+{
+    const QByteArray given = qgetenv("KV_FINDERS_DB");
+    if (!given.isEmpty())
+        return QString::fromLocal8Bit(given);
+    const QString path = QStringLiteral(KV_BENCH_DATA_DIR "/finders-%1.db").arg(kLots);
+    if (QFileInfo::exists(path))
+        return path;
+    QDir().mkpath(QFileInfo(path).path());
+    std::fprintf(stderr, "building the demo town of %d lots in %s ...\n", kLots, qPrintable(path));
+    QProcess town;
+    town.setProcessChannelMode(QProcess::ForwardedChannels);
+    town.start(QStringLiteral(KV_DEMO_TOWN_EXE), {QStringLiteral("--lots"), QString::number(kLots), path});
+    if (!town.waitForFinished(-1) || town.exitCode() != 0)
+        throw std::runtime_error("KvDemoTown failed");
+    return path;
+}
+
+class PoolSource : public TKvDbObjectSource {
+public:
+    explicit PoolSource(TKvSemanticModule& module) : m_module(module) {}
+    TKvDbObject GetDbObject(int kind) override
+    {
+        TKvDbObject object;
+        if (kind == 2) {
+            object.Query = m_module.NewQuery();
+            object.Transaction = object.Query->transaction();
+        }
+        return object;
+    }
+
+private:
+    TKvSemanticModule& m_module;
+};
+
+// The second connection to the town and a shown lot finder, for the whole run.
+struct Town {
+    Town() : source(semantic)
+    {
+        db::Database& database = semantic.Database();
+        database.setDatabaseName(databasePath());
+        database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=WIN1251")});
+        database.connect();
+        KvDbObjectSource = &source;
+        finder.OnFound = [this](int) { ++reported; };
+        finder.SetActive(true);
+    }
+    ~Town() { KvDbObjectSource = nullptr; }
+    TKvLotFinderView& view() { return *qobject_cast<TKvLotFinderView*>(finder.View()); }
+
+    TKvSemanticModule semantic;
+    PoolSource source;
+    TKvLotFinder finder;
+    long reported = 0;
+};
+
+Town& town()
+{
+    static Town instance;
+    return instance;
+}
+
+void typeText(QLineEdit* edit, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void clearCriteria(TKvLotFinderView& view)
+{
+    for (QLineEdit* edit : {view.edAddress, view.edNumber, view.edArea, view.edExecutor, view.edNomen, view.edOwner, view.edDocs})
+        edit->clear();
+    view.Date1->setChecked(false);
+    view.Date2->setChecked(false);
+}
+
+void runSearch(benchmark::State& state, const std::function<void(TKvLotFinderView&)>& criterion)
+{
+    Town& t = town();
+    clearCriteria(t.view());
+    criterion(t.view());
+    forms::MessageBox::ResponderScope quiet([](const forms::MessageBox::Request&) { return forms::MessageBox::Result::Ok; });
+    long lots = 0;
+    for (auto _ : state) {
+        t.reported = 0;
+        QTest::mouseClick(t.view().BtnFind, Qt::LeftButton);
+        lots = t.reported;
+    }
+    state.counters["lots"] = double(lots > 0 ? lots - 1 : 0);
+}
+
+void BM_LotSearch_Address(benchmark::State& state)
+{
+    runSearch(state, [](TKvLotFinderView& v) { typeText(v.edAddress, QStringLiteral("солнечная 17")); });
+}
+
+void BM_LotSearch_Executor(benchmark::State& state)
+{
+    runSearch(state, [](TKvLotFinderView& v) { typeText(v.edExecutor, QStringLiteral("морозов")); });
+}
+
+void BM_LotSearch_Number(benchmark::State& state)
+{
+    runSearch(state, [](TKvLotFinderView& v) { typeText(v.edNumber, QStringLiteral("1/02")); });
+}
+
+void BM_LotSearch_Owner(benchmark::State& state)
+{
+    runSearch(state, [](TKvLotFinderView& v) { typeText(v.edOwner, QStringLiteral("сорокин")); });
+}
+
+void BM_LotSearch_Area(benchmark::State& state)
+{
+    runSearch(state, [](TKvLotFinderView& v) { typeText(v.edArea, QStringLiteral("5669,953")); });
+}
+
+void BM_LotSearch_DateFrom(benchmark::State& state)
+{
+    runSearch(state, [](TKvLotFinderView& v) {
+        v.Date1->setDate(QDate(2006, 1, 1));
+        v.Date1->setChecked(true);
+    });
+}
+
+BENCHMARK(BM_LotSearch_Address)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotSearch_Executor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotSearch_Number)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotSearch_Owner)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotSearch_Area)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotSearch_DateFrom)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    forms::setDecimalSeparatorOverride(QLatin1Char(','));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
