@@ -72,25 +72,39 @@ void reportRows(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One pass per iteration: a read-only transaction, `load` fills the points through it, and
+// the pass is checked for the full row count.
+template <class Load>
+void timeLoads(benchmark::State& state, Load load)
+{
+    db::Database& database = Fixture::instance().database();
+    for (auto _ : state) {
+        db::Transaction transaction(&database);
+        transaction.setParams({"read", "read_committed", "rec_version", "nowait"});
+        Points points;
+        load(database, transaction, points);
+        transaction.commit();
+        if (points.ids.size() != size_t(kRows))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(points.xs.data());
+    }
+    reportRows(state);
+}
+
 // The bare loop: prepare, open a cursor, fetch each row into the message buffer and copy
 // its three values into arrays.
 void BM_BareLoop(benchmark::State& state)
 {
-    db::Database& database = Fixture::instance().database();
-    Firebird::IAttachment* attachment = database.attachment();
-    for (auto _ : state) {
-        db::Transaction transaction(&database);
-        transaction.setParams({"read", "read_committed", "rec_version", "nowait"});
+    timeLoads(state, [](db::Database& database, db::Transaction& transaction, Points& points) {
         transaction.start();
         db::client::Status st;
-        Firebird::IStatement* statement =
-            attachment->prepare(&st, transaction.handle(), 0, kSelect, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IStatement* statement = database.attachment()->prepare(
+            &st, transaction.handle(), 0, kSelect, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         Firebird::IMessageMetadata* meta = statement->getOutputMetadata(&st);
         const unsigned offsets[3] = {meta->getOffset(&st, 0), meta->getOffset(&st, 1), meta->getOffset(&st, 2)};
         const unsigned nulls[3] = {meta->getNullOffset(&st, 0), meta->getNullOffset(&st, 1), meta->getNullOffset(&st, 2)};
         std::vector<unsigned char> buffer(meta->getMessageLength(&st));
         Firebird::IResultSet* cursor = statement->openCursor(&st, transaction.handle(), nullptr, nullptr, meta, 0);
-        Points points;
         points.reserve(kRows);
         while (cursor->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
             int id = 0;
@@ -113,21 +127,13 @@ void BM_BareLoop(benchmark::State& state)
         cursor->close(&st);
         meta->release();
         statement->free(&st);
-        transaction.commit();
-        if (points.ids.size() != size_t(kRows))
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(points.xs.data());
-    }
-    reportRows(state);
+    });
 }
 
 // db::Query walked with next() and read through its fields, as callers of the data set do.
 void BM_QueryFields(benchmark::State& state)
 {
-    db::Database& database = Fixture::instance().database();
-    for (auto _ : state) {
-        db::Transaction transaction(&database);
-        transaction.setParams({"read", "read_committed", "rec_version", "nowait"});
+    timeLoads(state, [](db::Database&, db::Transaction& transaction, Points& points) {
         db::Query query;
         query.setTransaction(&transaction);
         query.setSql(QString::fromLatin1(kSelect));
@@ -135,7 +141,6 @@ void BM_QueryFields(benchmark::State& state)
         forms::Field& id = query.field(0);
         forms::Field& x = query.field(1);
         forms::Field& y = query.field(2);
-        Points points;
         points.reserve(size_t(query.recordCount()));
         for (; !query.eof(); query.next()) {
             points.ids.push_back(id.asInteger());
@@ -143,27 +148,18 @@ void BM_QueryFields(benchmark::State& state)
             points.ys.push_back(y.asFloat());
         }
         query.close();
-        transaction.commit();
-        if (points.ids.size() != size_t(kRows))
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(points.xs.data());
-    }
-    reportRows(state);
+    });
 }
 
 // db::Query opened, its fetched rows read directly (the loader's fast path).
 void BM_QueryRows(benchmark::State& state)
 {
-    db::Database& database = Fixture::instance().database();
-    for (auto _ : state) {
-        db::Transaction transaction(&database);
-        transaction.setParams({"read", "read_committed", "rec_version", "nowait"});
+    timeLoads(state, [](db::Database&, db::Transaction& transaction, Points& points) {
         db::Query query;
         query.setTransaction(&transaction);
         query.setSql(QString::fromLatin1(kSelect));
         query.open();
         const db::RowSet& rows = query.rows();
-        Points points;
         points.reserve(size_t(rows.rowCount()));
         for (int r = 0; r < rows.rowCount(); ++r) {
             points.ids.push_back(rows.isNull(r, 0) ? 0 : int(rows.integer(r, 0)));
@@ -171,12 +167,7 @@ void BM_QueryRows(benchmark::State& state)
             points.ys.push_back(rows.isNull(r, 2) ? 0 : rows.real(r, 2));
         }
         query.close();
-        transaction.commit();
-        if (points.ids.size() != size_t(kRows))
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(points.xs.data());
-    }
-    reportRows(state);
+    });
 }
 
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
