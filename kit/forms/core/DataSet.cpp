@@ -156,30 +156,23 @@ void DataSet::setRecNo(int recNo)
     fire(afterScroll, *this);
 }
 
-void DataSet::first()
-{
-    checkBrowseMode();
-    fire(beforeScroll, *this);
-    internalFirst();
-    RecordBuffer buffer;
-    m_hasRecord = getRecord(buffer, GetMode::Next, false) == GetResult::Ok;
-    m_active = m_hasRecord ? buffer : RecordBuffer{};
-    m_bof = true;
-    m_eof = !m_hasRecord;
-    dataEvent(DataEvent::DataSetChange);
-    fire(afterScroll, *this);
-}
+void DataSet::first() { scrollToEnd(false); }
 
-void DataSet::last()
+void DataSet::last() { scrollToEnd(true); }
+
+void DataSet::scrollToEnd(bool toLast)
 {
     checkBrowseMode();
     fire(beforeScroll, *this);
-    internalLast();
+    if (toLast)
+        internalLast();
+    else
+        internalFirst();
     RecordBuffer buffer;
-    m_hasRecord = getRecord(buffer, GetMode::Prior, false) == GetResult::Ok;
+    m_hasRecord = getRecord(buffer, toLast ? GetMode::Prior : GetMode::Next, false) == GetResult::Ok;
     m_active = m_hasRecord ? buffer : RecordBuffer{};
-    m_eof = true;
-    m_bof = !m_hasRecord;
+    (toLast ? m_eof : m_bof) = true;
+    (toLast ? m_bof : m_eof) = !m_hasRecord;
     dataEvent(DataEvent::DataSetChange);
     fire(afterScroll, *this);
 }

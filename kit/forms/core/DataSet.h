@@ -216,6 +216,8 @@ private:
     void updateCursorPos();
     void setCurrentRecord(const RecordBuffer& buffer);
     void resync();
+    // first() and last(): the cursor put before the first (after the last) row, then one step in.
+    void scrollToEnd(bool toLast);
     void beginInsertAppend();
     void endInsertAppend();
     void addRecord(const QList<Variant>& values, bool append);
