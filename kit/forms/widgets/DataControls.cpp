@@ -142,7 +142,7 @@ void writeGuarded(FieldBinding& binding)
 } // namespace
 
 DBEdit::DBEdit(QWidget* parent)
-    : QLineEdit(parent), m_binding({[this] { return text(); }, [this](const QString& value) { setText(value); }})
+    : QLineEdit(parent), FieldBoundControl({[this] { return text(); }, [this](const QString& value) { setText(value); }})
 {
     connect(this, &QLineEdit::textChanged, this, [this] { m_binding.textChanged(); });
 }
@@ -178,7 +178,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
-      m_binding({[this] { return toPlainText(); }, [this](const QString& value) { setPlainText(value); }})
+      FieldBoundControl({[this] { return toPlainText(); }, [this](const QString& value) { setPlainText(value); }})
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { m_binding.textChanged(); });

@@ -48,18 +48,27 @@ private:
     bool m_loading = false;
 };
 
-class DBEdit : public QLineEdit {
-    Q_OBJECT
+// The data-aware face of a bound edit: its data source, field and modified state.
+class FieldBoundControl {
 public:
-    explicit DBEdit(QWidget* parent = nullptr);
-    ~DBEdit() override;
-
     void setDataSource(DataSource* source) { m_binding.setDataSource(source); }
     DataSource* dataSource() const { return m_binding.dataSource(); }
     void setDataField(const QString& name) { m_binding.setFieldName(name); }
     QString dataField() const { return m_binding.fieldName(); }
     Field* field() const { return m_binding.field(); }
     bool isFieldModified() const { return m_binding.modified(); }
+
+protected:
+    explicit FieldBoundControl(FieldBinding::Control control) : m_binding(std::move(control)) {}
+
+    FieldBinding m_binding;
+};
+
+class DBEdit : public QLineEdit, public FieldBoundControl {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+    ~DBEdit() override;
 
     // A bound edit made at run time in the place of another control: same parent and geometry
     // (and the same place in a layout); the other control is hidden.
@@ -68,31 +77,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    FieldBinding m_binding;
 };
 
-class DBMemo : public QPlainTextEdit {
+class DBMemo : public QPlainTextEdit, public FieldBoundControl {
     Q_OBJECT
 public:
     explicit DBMemo(QWidget* parent = nullptr);
     ~DBMemo() override;
 
-    void setDataSource(DataSource* source) { m_binding.setDataSource(source); }
-    DataSource* dataSource() const { return m_binding.dataSource(); }
-    void setDataField(const QString& name) { m_binding.setFieldName(name); }
-    QString dataField() const { return m_binding.fieldName(); }
-    Field* field() const { return m_binding.field(); }
-    bool isFieldModified() const { return m_binding.modified(); }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    FieldBinding m_binding;
 };
 
 } // namespace forms
