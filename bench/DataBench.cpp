@@ -179,7 +179,9 @@ RawLots fetchBare(db::Database& database)
     return raw;
 }
 
-// Bytes in use on the heap, large blocks (mapped separately) included.
+// Bytes in use on the heap, every arena and the large blocks mapped separately included.
+// Small blocks freed into the allocator's per-thread cache still count as in use, so a
+// release is undercounted by at most a few tens of kilobytes.
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -219,19 +221,26 @@ void BM_LoadLotsLayer(benchmark::State& state)
     state.counters["points"] = double(fixture.points());
 }
 
-// Heap bytes the loaded layer holds (what freeing it gives back), against 16 bytes per point;
-// entities_MB is the share of the polygons themselves, the rest is the layer's record table
-// and indexes.
+// Heap bytes the loaded layer holds once it has answered its first query (a draw or a pick
+// builds its spatial index), measured as what freeing it gives back, against 16 bytes per
+// point. entities_MB is the share of the polygons themselves (copies of them: a copy holds
+// exactly what the layer's own does), index_MB that of the spatial index; the rest is the
+// layer's record table and its ID index.
 void BM_LoadedLayerMemory(benchmark::State& state)
 {
     Fixture& fixture = Fixture::instance();
     TKvIBStorage storage;
     storage.SetDatabase(&fixture.database());
-    double held = 0, entities = 0;
+    double held = 0, entities = 0, index = 0;
     for (auto _ : state) {
         auto layer = std::make_unique<gis::MemoryLayer>(kTable);
         storage.LoadLayer(kTable, *layer);
         size_t before = heapInUse();
+        const gis::Point centre = layer->extent().centre();
+        benchmark::DoNotOptimize(layer->pick(centre, 0, true));
+        index = double(heapInUse() - before);
+
+        before = heapInUse();
         std::vector<std::unique_ptr<gis::Entity>> copies;
         copies.reserve(size_t(layer->recordCount()));
         for (int n = 1; n <= layer->recordCount(); ++n)
@@ -239,6 +248,7 @@ void BM_LoadedLayerMemory(benchmark::State& state)
         entities = double(heapInUse() - before);
         copies.clear();
         copies.shrink_to_fit();
+
         before = heapInUse();
         layer.reset();
         held = double(before - heapInUse());
@@ -246,6 +256,7 @@ void BM_LoadedLayerMemory(benchmark::State& state)
     const double raw = 16.0 * double(fixture.points());
     state.counters["layer_MB"] = held / 1e6;
     state.counters["entities_MB"] = entities / 1e6;
+    state.counters["index_MB"] = index / 1e6;
     state.counters["points_MB"] = raw / 1e6;
     state.counters["ratio"] = held / raw;
 }
