@@ -213,6 +213,16 @@ bool parseInt(const QString& text, qint64 minValue, qint64 maxValue, quint64 hex
     return true;
 }
 
+// The throwing form of a try-parser: the value, or ConvertError naming the text and the kind.
+template <class T>
+T parsedOrThrow(const QString& text, bool (*tryParse)(const QString&, T&), const char* kind)
+{
+    T value{};
+    if (!tryParse(text, value))
+        throw ConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(kind)));
+    return value;
+}
+
 } // namespace
 
 QChar decimalSeparator()
@@ -301,13 +311,7 @@ std::optional<double> tryStrToFloat(const QString& text)
     return std::nullopt;
 }
 
-double strToFloat(const QString& text)
-{
-    double value = 0;
-    if (!tryStrToFloat(text, value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return value;
-}
+double strToFloat(const QString& text) { return parsedOrThrow<double>(text, tryStrToFloat, "floating point"); }
 
 bool tryStrToFloatInvariant(const QString& text, double& value)
 {
@@ -316,10 +320,7 @@ bool tryStrToFloatInvariant(const QString& text, double& value)
 
 double strToFloatInvariant(const QString& text)
 {
-    double value = 0;
-    if (!tryStrToFloatInvariant(text, value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return value;
+    return parsedOrThrow<double>(text, tryStrToFloatInvariant, "floating point");
 }
 
 bool tryStrToInt(const QString& text, int& value)
@@ -331,13 +332,7 @@ bool tryStrToInt(const QString& text, int& value)
     return true;
 }
 
-int strToInt(const QString& text)
-{
-    int value = 0;
-    if (!tryStrToInt(text, value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
+int strToInt(const QString& text) { return parsedOrThrow<int>(text, tryStrToInt, "integer"); }
 
 int strToIntDef(const QString& text, int defaultValue)
 {
@@ -350,13 +345,7 @@ bool tryStrToInt64(const QString& text, qint64& value)
     return parseInt(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), ~quint64(0), value);
 }
 
-qint64 strToInt64(const QString& text)
-{
-    qint64 value = 0;
-    if (!tryStrToInt64(text, value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
+qint64 strToInt64(const QString& text) { return parsedOrThrow<qint64>(text, tryStrToInt64, "integer"); }
 
 bool tryStrToBool(const QString& text, bool& value)
 {
@@ -376,13 +365,7 @@ bool tryStrToBool(const QString& text, bool& value)
     return false;
 }
 
-bool strToBool(const QString& text)
-{
-    bool value = false;
-    if (!tryStrToBool(text, value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
-    return value;
-}
+bool strToBool(const QString& text) { return parsedOrThrow<bool>(text, tryStrToBool, "boolean"); }
 
 QString boolToStr(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
