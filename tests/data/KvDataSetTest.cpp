@@ -103,7 +103,8 @@ TEST_P(KvDataSetRows, LeaveTheRowsAndTheCursorAsThePlatformDid)
     } else {
         EXPECT_EQ(table.dataSet.recNo(), c.expectedRecNo);
         EXPECT_EQ(table.field("Number").asInteger(), c.expectedRecNo);
-        EXPECT_DOUBLE_EQ(x.asFloat(), c.expected[std::size_t(c.expectedRecNo - 1)]);
+        // Reopening made the fields anew: look the field up again.
+        EXPECT_DOUBLE_EQ(table.field("X").asFloat(), c.expected[std::size_t(c.expectedRecNo - 1)]);
     }
 }
 
