@@ -6,6 +6,8 @@
 #include "ui/uKvBitmaps.h"
 #include <QApplication>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,20 +22,18 @@ const int kInvalidColour = 0xA0A0FF;   // light red
 
 QPointer<TfrmMeasureResult> g_window;
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y)
-{
-    auto* l = new QLabel(text, parent);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, const QRect& geometry)
+QLineEdit* edit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setGeometry(geometry);
     return e;
+}
+
+// An edit just wide enough for its longest text.
+void fitWidth(QLineEdit* edit, int characters)
+{
+    const int text = edit->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0')));
+    edit->setFixedWidth(text + 12);
 }
 
 void setValid(QLineEdit* edit, bool valid)
@@ -78,41 +78,35 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
     setObjectName(QStringLiteral("frmMeasureResult"));
     setWindowTitle(QStringLiteral("Намеряли"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(167, 185);
+    // The designed client size; substituted fonts may need a little more.
+    resize(167, 185);
     // The map keeps the keyboard while the window comes up beside it.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    label(this, QStringLiteral("Площадь, кв.м."), 6, 2);
-    edArea = edit(this, "edArea", QRect(6, 16, 155, 19));
-    label(this, QStringLiteral("Периметр, м"), 6, 38);
-    edLength = edit(this, "edLength", QRect(6, 52, 155, 19));
-    label(this, QStringLiteral("От последней точки, м"), 6, 74);
-    edLastLength = edit(this, "edLastLength", QRect(6, 88, 155, 19));
+    edArea = edit(this, "edArea");
+    edLength = edit(this, "edLength");
+    edLastLength = edit(this, "edLastLength");
     for (QLineEdit* e : {edArea, edLength, edLastLength}) {
         e->setReadOnly(true);
         forms::setBackgroundColor(e, forms::colorFromNumber(forms::SystemColor::ButtonFace));
     }
-
-    QLabel* heading = label(this, QStringLiteral("Указать следущую точку"), 6, 110);
+    auto* heading = new QLabel(QStringLiteral("Указать следущую точку"), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    heading->adjustSize();
 
-    label(this, QStringLiteral("Расстояние, м"), 6, 129);
-    edNewLength = edit(this, "edNewLength", QRect(80, 126, 42, 19));
-    label(this, QStringLiteral("Азимут"), 6, 149);
-    edNewGrad = edit(this, "edNewGrad", QRect(6, 163, 24, 19));
-    label(this, QStringLiteral("гр."), 32, 166);
-    edNewMin = edit(this, "edNewMin", QRect(48, 163, 18, 19));
-    label(this, QStringLiteral("мин"), 68, 166);
-    edNewSec = edit(this, "edNewSec", QRect(88, 163, 18, 19));
-    label(this, QStringLiteral("сек"), 108, 166);
+    edNewLength = edit(this, "edNewLength");
+    edNewGrad = edit(this, "edNewGrad");
+    edNewMin = edit(this, "edNewMin");
+    edNewSec = edit(this, "edNewSec");
     edNewGrad->setMaxLength(3);
     edNewMin->setMaxLength(2);
     edNewSec->setMaxLength(2);
-    for (QLineEdit* e : {edNewGrad, edNewMin, edNewSec})
+    fitWidth(edNewLength, 7);
+    for (QLineEdit* e : {edNewGrad, edNewMin, edNewSec}) {
+        fitWidth(e, e->maxLength());
         e->setText(QStringLiteral("0"));
+    }
 
     btnGo = new QToolButton(this);
     btnGo->setObjectName(QStringLiteral("btnGo"));
@@ -121,7 +115,35 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
     btnGo->setToolTip(QStringLiteral("Указать точку"));
     btnGo->setIcon(QIcon(KvLoadBitmap(QStringLiteral("BTNGO"))));
     btnGo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    btnGo->setGeometry(124, 122, 40, 60);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(1);
+    layout->setHorizontalSpacing(4);
+    int row = 0;
+    for (const auto& [text, field] : {std::pair{QStringLiteral("Площадь, кв.м."), edArea},
+             std::pair{QStringLiteral("Периметр, м"), edLength}, std::pair{QStringLiteral("От последней точки, м"), edLastLength}}) {
+        layout->addWidget(new QLabel(text, this), row++, 0, 1, 2);
+        layout->addWidget(field, row++, 0, 1, 2);
+    }
+    layout->addWidget(heading, row++, 0, 1, 2);
+    auto* distance = new QHBoxLayout;
+    distance->addWidget(new QLabel(QStringLiteral("Расстояние, м"), this));
+    distance->addWidget(edNewLength);
+    distance->addStretch();
+    layout->addLayout(distance, row++, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Азимут"), this), row++, 0);
+    auto* azimuth = new QHBoxLayout;
+    azimuth->setSpacing(2);
+    for (const auto& [field, unit] : {std::pair{edNewGrad, QStringLiteral("гр.")}, std::pair{edNewMin, QStringLiteral("мин")},
+             std::pair{edNewSec, QStringLiteral("сек")}}) {
+        azimuth->addWidget(field);
+        azimuth->addWidget(new QLabel(unit, this));
+    }
+    azimuth->addStretch();
+    layout->addLayout(azimuth, row, 0);
+    layout->addWidget(btnGo, row - 2, 1, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+    layout->setRowStretch(row + 1, 1);
 
     QObject::connect(edNewLength, &QLineEdit::textChanged, this, [this] { edNewLengthChange(); });
     for (QLineEdit* e : {edNewGrad, edNewMin, edNewSec})
