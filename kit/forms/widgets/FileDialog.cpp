@@ -117,14 +117,9 @@ void FileDialog::setResponder(Responder responder)
     responderSlot() = std::move(responder);
 }
 
-FileDialog::ResponderScope::ResponderScope(Responder responder) : m_previous(std::move(responderSlot()))
+FileDialog::ResponderScope::ResponderScope(Responder responder)
+    : BasicResponderScope(responderSlot(), std::move(responder))
 {
-    responderSlot() = std::move(responder);
-}
-
-FileDialog::ResponderScope::~ResponderScope()
-{
-    responderSlot() = std::move(m_previous);
 }
 
 } // namespace forms

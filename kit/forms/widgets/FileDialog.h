@@ -1,6 +1,7 @@
 #pragma once
 // File and folder dialogs reached through one replaceable service, so that a test answers them
 // instead of a modal dialog.
+#include "kit/forms/widgets/ResponderScope.h"
 #include <QString>
 #include <functional>
 #include <optional>
@@ -34,15 +35,9 @@ public:
 
     static void setResponder(Responder responder);
 
-    class ResponderScope {
+    class ResponderScope : public BasicResponderScope<Responder> {
     public:
         explicit ResponderScope(Responder responder);
-        ~ResponderScope();
-        ResponderScope(const ResponderScope&) = delete;
-        ResponderScope& operator=(const ResponderScope&) = delete;
-
-    private:
-        Responder m_previous;
     };
 
     // "A|*.a|B|*.b;*.c" -> "A (*.a *.A);;B (*.b *.B *.c *.C)": each pattern matches without regard

@@ -201,14 +201,9 @@ void FontDialog::setResponder(Responder responder)
     responderSlot() = std::move(responder);
 }
 
-FontDialog::ResponderScope::ResponderScope(Responder responder) : m_previous(std::move(responderSlot()))
+FontDialog::ResponderScope::ResponderScope(Responder responder)
+    : BasicResponderScope(responderSlot(), std::move(responder))
 {
-    responderSlot() = std::move(responder);
-}
-
-FontDialog::ResponderScope::~ResponderScope()
-{
-    responderSlot() = std::move(m_previous);
 }
 
 } // namespace forms

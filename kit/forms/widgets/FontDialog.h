@@ -2,6 +2,7 @@
 // A font dialog with colour: family (scalable fonts only), style, size, underline and strikeout,
 // colour from a palette or custom, and a sample. QFontDialog has no colour and cannot keep to
 // scalable fonts. Reached through getFont(), which a test hook can answer.
+#include "kit/forms/widgets/ResponderScope.h"
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -41,15 +42,9 @@ public:
     static std::optional<FontChoice> getFont(const Request& request);
     static void setResponder(Responder responder);
 
-    class ResponderScope {
+    class ResponderScope : public BasicResponderScope<Responder> {
     public:
         explicit ResponderScope(Responder responder);
-        ~ResponderScope();
-        ResponderScope(const ResponderScope&) = delete;
-        ResponderScope& operator=(const ResponderScope&) = delete;
-
-    private:
-        Responder m_previous;
     };
 
     FontCombo* familyBox() const { return m_family; }

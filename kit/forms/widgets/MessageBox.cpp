@@ -139,14 +139,8 @@ bool MessageBox::hasResponder()
 }
 
 MessageBox::ResponderScope::ResponderScope(Responder responder)
-    : m_previous(std::move(responderSlot()))
+    : BasicResponderScope(responderSlot(), std::move(responder))
 {
-    responderSlot() = std::move(responder);
-}
-
-MessageBox::ResponderScope::~ResponderScope()
-{
-    responderSlot() = std::move(m_previous);
 }
 
 void MessageBox::beep(int, int)

@@ -1,5 +1,6 @@
 #pragma once
 // Message boxes with Russian button texts and a test hook that answers instead of a dialog.
+#include "kit/forms/widgets/ResponderScope.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,15 +42,9 @@ public:
     static bool hasResponder();
 
     // Sets a responder for the lifetime of the scope and restores the previous one after.
-    class ResponderScope {
+    class ResponderScope : public BasicResponderScope<Responder> {
     public:
         explicit ResponderScope(Responder responder);
-        ~ResponderScope();
-        ResponderScope(const ResponderScope&) = delete;
-        ResponderScope& operator=(const ResponderScope&) = delete;
-
-    private:
-        Responder m_previous;
     };
 
     // The dialog that show() would run, for inspection; not shown.
