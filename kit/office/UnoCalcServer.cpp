@@ -43,19 +43,17 @@ void setCellString(const Reference<XCell>& cell, const QString& text)
     Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(toOUString(text));
 }
 
-class UnoCalcServer final : public CalcServer {
+class UnoCalcServer final : public UnoDocumentServer<CalcServer> {
 public:
     explicit UnoCalcServer(Reference<css::frame::XDesktop2> desktop)
-        : m_documents(std::move(desktop), "MS Excel 97",
-                      [](const Reference<css::frame::XModel>& model) {
-                          return Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is();
-                      },
-                      QStringLiteral("книгой электронной таблицы"))
+        : UnoDocumentServer(UnoDocuments(
+              std::move(desktop), "MS Excel 97",
+              [](const Reference<css::frame::XModel>& model) {
+                  return Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is();
+              },
+              QStringLiteral("книгой электронной таблицы")))
     {
     }
-
-    void open(const QString& path) override { m_documents.open(path); }
-    void saveAs(const QString& path) override { m_documents.saveAs(path); }
 
     int replaceAll(const QString& what, const QString& replacement) override
     {
@@ -108,12 +106,6 @@ public:
         });
     }
 
-    bool isVisible() override { return m_documents.isVisible(); }
-    void setVisible(bool visible) override { m_documents.setVisible(visible); }
-    void activate() override { m_documents.activate(); }
-    bool isAlive() noexcept override { return m_documents.isAlive(); }
-    void quit() noexcept override { m_documents.quit(); }
-
 private:
     Reference<XSpreadsheet> activeSheet() const
     {
@@ -165,7 +157,6 @@ private:
         return result;
     }
 
-    UnoDocuments m_documents;
 };
 
 } // namespace

@@ -39,4 +39,24 @@ private:
     Reference<css::frame::XModel> m_current;
 };
 
+// The document half of a UNO server object (Server is WordServer or CalcServer): opening,
+// storing, the window and the lifetime, all on the server's documents.
+template <class Server>
+class UnoDocumentServer : public Server {
+public:
+    void open(const QString& path) override { m_documents.open(path); }
+    void saveAs(const QString& path) override { m_documents.saveAs(path); }
+
+    bool isVisible() override { return m_documents.isVisible(); }
+    void setVisible(bool visible) override { m_documents.setVisible(visible); }
+    void activate() override { m_documents.activate(); }
+    bool isAlive() noexcept override { return m_documents.isAlive(); }
+    void quit() noexcept override { m_documents.quit(); }
+
+protected:
+    explicit UnoDocumentServer(UnoDocuments documents) : m_documents(std::move(documents)) {}
+
+    UnoDocuments m_documents;
+};
+
 } // namespace office::uno

@@ -28,19 +28,15 @@ using css::text::XTextRange;
 
 rtl::OUString ascii(const char* text) { return rtl::OUString::createFromAscii(text); }
 
-class UnoWordServer final : public WordServer {
+class UnoWordServer final : public UnoDocumentServer<WordServer> {
 public:
     explicit UnoWordServer(Reference<css::frame::XDesktop2> desktop)
-        : m_documents(std::move(desktop), "MS Word 97",
-                      [](const Reference<css::frame::XModel>& model) {
-                          return Reference<css::text::XTextDocument>(model, UNO_QUERY).is();
-                      },
-                      QStringLiteral("текстовым документом"))
+        : UnoDocumentServer(UnoDocuments(
+              std::move(desktop), "MS Word 97",
+              [](const Reference<css::frame::XModel>& model) { return Reference<css::text::XTextDocument>(model, UNO_QUERY).is(); },
+              QStringLiteral("текстовым документом")))
     {
     }
-
-    void open(const QString& path) override { m_documents.open(path); }
-    void saveAs(const QString& path) override { m_documents.saveAs(path); }
 
     bool replaceFirst(const QString& find, const QString& replace) override
     {
@@ -102,12 +98,6 @@ public:
             insertable->insertDocumentFromURL(fileUrl(m_copyPath), Sequence<css::beans::PropertyValue>());
         });
     }
-
-    bool isVisible() override { return m_documents.isVisible(); }
-    void setVisible(bool visible) override { m_documents.setVisible(visible); }
-    void activate() override { m_documents.activate(); }
-    bool isAlive() noexcept override { return m_documents.isAlive(); }
-    void quit() noexcept override { m_documents.quit(); }
 
 private:
     // Matches in the body of the document, tables included, in document order.
@@ -210,7 +200,6 @@ private:
         return at;
     }
 
-    UnoDocuments m_documents;
     std::optional<QTemporaryDir> m_copyFolder;
     QString m_copyPath;
 };
