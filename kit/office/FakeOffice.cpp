@@ -47,10 +47,69 @@ void requireFile(const QString& path)
         throw Error(QStringLiteral("Невозможно открыть документ %1\rФайл не найден").arg(path));
 }
 
-class FakeWordServer final : public WordServer {
+// What both fake servers do alike: the check for an open document, the window and the
+// lifetime, their calls recorded under the server's prefix ("Word", "Calc").
+template <class Server, class State>
+class FakeServer : public Server {
+public:
+    bool isVisible() override
+    {
+        enter("isVisible");
+        requireDocument();
+        return m_state->visible;
+    }
+
+    void setVisible(bool visible) override
+    {
+        enter("setVisible", {visible ? QStringLiteral("true") : QStringLiteral("false")});
+        requireDocument();
+        m_state->visible = visible;
+    }
+
+    void activate() override
+    {
+        enter("activate");
+        requireDocument();
+    }
+
+    bool isAlive() noexcept override
+    {
+        return m_shared->enterNoThrow(operation("isAlive")) && m_shared->alive && !m_state->path.isEmpty()
+            && !m_state->quit;
+    }
+
+    void quit() noexcept override
+    {
+        m_shared->calls << operation("quit") + QStringLiteral("()");
+        m_state->quit = true;
+    }
+
+protected:
+    FakeServer(QString prefix, std::shared_ptr<FakeOffice::Shared> shared, std::shared_ptr<State> state)
+        : m_shared(std::move(shared)), m_state(std::move(state)), m_prefix(std::move(prefix))
+    {
+    }
+
+    void requireDocument() const
+    {
+        if (m_state->path.isEmpty() || m_state->quit)
+            throw Error(QStringLiteral("Нет открытого документа"));
+    }
+
+    std::shared_ptr<FakeOffice::Shared> m_shared;
+    std::shared_ptr<State> m_state;
+
+private:
+    QString operation(const char* name) const { return m_prefix + QLatin1Char('.') + QLatin1String(name); }
+    void enter(const char* name, const QStringList& arguments = {}) { m_shared->enter(operation(name), arguments); }
+
+    QString m_prefix;
+};
+
+class FakeWordServer final : public FakeServer<WordServer, FakeWordState> {
 public:
     FakeWordServer(std::shared_ptr<FakeOffice::Shared> shared, std::shared_ptr<FakeWordState> state)
-        : m_shared(std::move(shared)), m_state(std::move(state))
+        : FakeServer(QStringLiteral("Word"), std::move(shared), std::move(state))
     {
     }
 
@@ -113,54 +172,12 @@ public:
             throw Error(QStringLiteral("Документ не скопирован"));
         m_state->text += QLatin1Char('\f') + m_state->copy;
     }
-
-    bool isVisible() override
-    {
-        m_shared->enter(QStringLiteral("Word.isVisible"));
-        requireDocument();
-        return m_state->visible;
-    }
-
-    void setVisible(bool visible) override
-    {
-        m_shared->enter(QStringLiteral("Word.setVisible"), {visible ? QStringLiteral("true") : QStringLiteral("false")});
-        requireDocument();
-        m_state->visible = visible;
-    }
-
-    void activate() override
-    {
-        m_shared->enter(QStringLiteral("Word.activate"));
-        requireDocument();
-    }
-
-    bool isAlive() noexcept override
-    {
-        return m_shared->enterNoThrow(QStringLiteral("Word.isAlive")) && m_shared->alive
-            && !m_state->path.isEmpty() && !m_state->quit;
-    }
-
-    void quit() noexcept override
-    {
-        m_shared->calls << QStringLiteral("Word.quit()");
-        m_state->quit = true;
-    }
-
-private:
-    void requireDocument() const
-    {
-        if (m_state->path.isEmpty() || m_state->quit)
-            throw Error(QStringLiteral("Нет открытого документа"));
-    }
-
-    std::shared_ptr<FakeOffice::Shared> m_shared;
-    std::shared_ptr<FakeWordState> m_state;
 };
 
-class FakeCalcServer final : public CalcServer {
+class FakeCalcServer final : public FakeServer<CalcServer, FakeCalcState> {
 public:
     FakeCalcServer(std::shared_ptr<FakeOffice::Shared> shared, std::shared_ptr<FakeCalcState> state)
-        : m_shared(std::move(shared)), m_state(std::move(state))
+        : FakeServer(QStringLiteral("Calc"), std::move(shared), std::move(state))
     {
     }
 
@@ -240,52 +257,12 @@ public:
         return found == m_state->cells.end() ? QString() : found->second;
     }
 
-    bool isVisible() override
-    {
-        m_shared->enter(QStringLiteral("Calc.isVisible"));
-        requireDocument();
-        return m_state->visible;
-    }
-
-    void setVisible(bool visible) override
-    {
-        m_shared->enter(QStringLiteral("Calc.setVisible"), {visible ? QStringLiteral("true") : QStringLiteral("false")});
-        requireDocument();
-        m_state->visible = visible;
-    }
-
-    void activate() override
-    {
-        m_shared->enter(QStringLiteral("Calc.activate"));
-        requireDocument();
-    }
-
-    bool isAlive() noexcept override
-    {
-        return m_shared->enterNoThrow(QStringLiteral("Calc.isAlive")) && m_shared->alive
-            && !m_state->path.isEmpty() && !m_state->quit;
-    }
-
-    void quit() noexcept override
-    {
-        m_shared->calls << QStringLiteral("Calc.quit()");
-        m_state->quit = true;
-    }
 
 private:
     bool inside(int row, int column) const
     {
         return row >= 1 && column >= 1 && row <= m_shared->sheetRows && column <= fakeSheetColumns;
     }
-
-    void requireDocument() const
-    {
-        if (m_state->path.isEmpty() || m_state->quit)
-            throw Error(QStringLiteral("Нет открытого документа"));
-    }
-
-    std::shared_ptr<FakeOffice::Shared> m_shared;
-    std::shared_ptr<FakeCalcState> m_state;
 };
 
 } // namespace
