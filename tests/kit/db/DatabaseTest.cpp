@@ -3,12 +3,14 @@
 #include "kit/db/Error.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
+#include "tests/kit/db/DbTestQueries.h"
 #include "tests/support/TestDatabase.h"
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
 
+using dbtest::scalar;
 using testsupport::TestDatabase;
 
 const QString kTable = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));");
@@ -16,16 +18,6 @@ const QString kTable = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMA
 QStringList loginParams(const QString& charset = QStringLiteral("WIN1251"))
 {
     return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"), QStringLiteral("lc_ctype=") + charset};
-}
-
-int countRows(db::Database& database, const QString& sql)
-{
-    db::Transaction transaction(&database);
-    db::Query query;
-    query.setTransaction(&transaction);
-    query.setSql(sql);
-    query.open();
-    return query.field(0).asInteger();
 }
 
 TEST(DatabaseNames, LocalhostIsStrippedForTheInProcessEngine)
@@ -67,7 +59,7 @@ TEST(Database, LocalhostNameOpensTheFileInProcessAndKeepsTheComposedName)
     EXPECT_TRUE(database.isConnected());
     EXPECT_EQ(database.databaseName(), composed);
     EXPECT_EQ(testsupport::attachmentProtocol(database), QString()) << "in-process, not over the network";
-    EXPECT_EQ(countRows(database, "SELECT COUNT(*) FROM T"), 0);
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), 0);
     database.disconnect();
     EXPECT_FALSE(database.isConnected());
 }
@@ -140,7 +132,7 @@ TEST(Database, FileNamesWithCyrillicLetters)
     database.setParams(loginParams());
     database.connect();
     database.executeScript(kTable);
-    EXPECT_EQ(countRows(database, "SELECT COUNT(*) FROM T"), 0);
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), 0);
 }
 
 TEST(Database, DisconnectCommitsActiveTransactionsAndClosesTheirQueries)
@@ -165,7 +157,7 @@ TEST(Database, DisconnectCommitsActiveTransactionsAndClosesTheirQueries)
     EXPECT_FALSE(read.isPrepared());
 
     database->connect();
-    EXPECT_EQ(countRows(*database, "SELECT COUNT(*) FROM T"), 1);
+    EXPECT_EQ(scalar(*database, "SELECT COUNT(*) FROM T"), 1);
     read.open(); // prepared again on the new attachment
     EXPECT_EQ(read.recordCount(), 1);
 }

@@ -5,6 +5,7 @@
 #include "kit/db/Transaction.h"
 #include "kit/db/UpdateSql.h"
 #include "kit/forms/core/Errors.h"
+#include "tests/kit/db/DbTestQueries.h"
 #include "tests/support/TestDatabase.h"
 #include <gtest/gtest.h>
 
@@ -25,13 +26,7 @@ protected:
         m_transaction->commit();
     }
 
-    void exec(const QString& sql)
-    {
-        db::Query query;
-        query.setTransaction(m_transaction.get());
-        query.setSql(sql);
-        query.execSQL();
-    }
+    void exec(const QString& sql) { dbtest::exec(*m_transaction, sql); }
 
     // NAME of the committed owner rows of lot 1 as another connection sees them, by ID.
     QStringList committedOwners()

@@ -2,22 +2,14 @@
 #include "kit/db/Error.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
+#include "tests/kit/db/DbTestQueries.h"
 #include "tests/support/TestDatabase.h"
 #include <gtest/gtest.h>
 
 namespace {
 
+using dbtest::scalar;
 using testsupport::TestDatabase;
-
-int scalar(db::Database& database, const QString& sql)
-{
-    db::Transaction transaction(&database);
-    db::Query query;
-    query.setTransaction(&transaction);
-    query.setSql(sql);
-    query.open();
-    return query.field(0).asInteger();
-}
 
 TEST(ScriptRun, RunsStatementsTriggersAndSkipsToolCommands)
 {

@@ -3,11 +3,13 @@
 #include "kit/db/Error.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
+#include "tests/kit/db/DbTestQueries.h"
 #include "tests/support/TestDatabase.h"
 #include <gtest/gtest.h>
 
 namespace {
 
+using dbtest::exec;
 using testsupport::TestDatabase;
 
 const QString kTable = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));");
@@ -20,25 +22,8 @@ protected:
         m_database = m_file.connect();
     }
 
-    void exec(db::Transaction& transaction, const QString& sql)
-    {
-        db::Query query;
-        query.setTransaction(&transaction);
-        query.setSql(sql);
-        query.execSQL();
-    }
-
     // Rows of T as another connection sees them now.
-    int committedRows()
-    {
-        auto other = m_file.connect();
-        db::Transaction transaction(other.get());
-        db::Query query;
-        query.setTransaction(&transaction);
-        query.setSql("SELECT COUNT(*) FROM T");
-        query.open();
-        return query.field(0).asInteger();
-    }
+    int committedRows() { return dbtest::scalar(*m_file.connect(), "SELECT COUNT(*) FROM T"); }
 
     TestDatabase m_file{kTable};
     std::unique_ptr<db::Database> m_database;
