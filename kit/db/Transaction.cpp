@@ -30,15 +30,7 @@ Transaction::Transaction(Database* database, QObject* parent) : QObject(parent) 
 
 Transaction::~Transaction()
 {
-    if (Library::instance().isShutDown())
-        m_handle = nullptr;
-    if (inTransaction()) {
-        try {
-            commit();
-        } catch (...) {
-            dropQuietly(std::exchange(m_handle, nullptr));
-        }
-    }
+    commitOrDropQuietly();
     for (TransactionClient* client : std::vector<TransactionClient*>(m_clients))
         client->transactionDestroyed();
     if (m_database)
@@ -117,7 +109,7 @@ void Transaction::releaseStatements()
         client->databaseReleasing();
 }
 
-void Transaction::endForDisconnect()
+void Transaction::commitOrDropQuietly()
 {
     if (Library::instance().isShutDown())
         m_handle = nullptr;
@@ -128,6 +120,11 @@ void Transaction::endForDisconnect()
             dropQuietly(std::exchange(m_handle, nullptr));
         }
     }
+}
+
+void Transaction::endForDisconnect()
+{
+    commitOrDropQuietly();
     releaseStatements();
 }
 

@@ -60,6 +60,9 @@ private:
     friend class Database;
     void closeClients();
     void releaseStatements();
+    // Commits an open transaction without letting a failure out: a failed commit drops the
+    // handle; after the engine's shutdown the handle is already gone.
+    void commitOrDropQuietly();
     // Called by the database when it disconnects or goes away.
     void endForDisconnect();
     void databaseDestroyed();
