@@ -35,13 +35,15 @@ public:
         add(QStringLiteral("(UPPER(%1) LIKE :%2)").arg(column, param));
         m_texts.push_back({param, likePattern(text)});
     }
+    // The owners are joined, so the engine reads the semantic rows only of lots whose owners
+    // match; DISTINCT reports a lot once however many of its owners match.
     void addOwner(const QString& text)
     {
         if (!used(text))
             return;
-        // One row per lot however many of its owners match.
-        add(QStringLiteral("(EXISTS (SELECT 1 FROM LOTS_OWNERS O WHERE O.LOT_ID=LOTS_SEMANTIC.LOT_ID "
-                           "AND UPPER(O.NAME) LIKE :OWNER))"));
+        m_select = QStringLiteral("SELECT DISTINCT LOTS_SEMANTIC.LOT_ID FROM LOTS_SEMANTIC "
+                                  "JOIN LOTS_OWNERS O ON O.LOT_ID=LOTS_SEMANTIC.LOT_ID");
+        add(QStringLiteral("(UPPER(O.NAME) LIKE :OWNER)"));
         m_texts.push_back({QStringLiteral("OWNER"), likePattern(text)});
     }
     void addDates(const std::optional<QDate>& from, const std::optional<QDate>& to)
@@ -64,7 +66,7 @@ public:
 
     void applyTo(db::Query& query) const
     {
-        query.setSql(QStringList{QStringLiteral("SELECT LOT_ID FROM LOTS_SEMANTIC"), m_condition});
+        query.setSql(QStringList{m_select, m_condition});
         for (const auto& [param, pattern] : m_texts)
             query.paramByName(param).setString(pattern);
         if (m_from)
@@ -82,6 +84,7 @@ private:
         m_condition += condition;
     }
 
+    QString m_select = QStringLiteral("SELECT LOT_ID FROM LOTS_SEMANTIC");
     QString m_condition;
     std::vector<std::pair<QString, QString>> m_texts;
     std::optional<QDate> m_from, m_to;

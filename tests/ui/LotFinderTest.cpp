@@ -126,54 +126,59 @@ TEST(LotFinder, WindowHasItsCaptionFieldsAndLimits)
 TEST(LotFinder, CriteriaBecomeBoundConditionsOfOneStatement)
 {
     using P = db::StatementParam;
+    const char* const Plain = "SELECT LOT_ID FROM LOTS_SEMANTIC";
+    // A lot whose owners match is read once, however many of them match.
+    const char* const Joined =
+        "SELECT DISTINCT LOTS_SEMANTIC.LOT_ID FROM LOTS_SEMANTIC JOIN LOTS_OWNERS O ON O.LOT_ID=LOTS_SEMANTIC.LOT_ID";
     struct Case {
         const char* name;
         std::function<void(TKvLotFinderView&)> fill;
+        const char* select;
         const char* condition;
         QList<P> params;
         std::vector<int> lots;
     };
     const Case cases[] = {
-        {"nothing", [](TKvLotFinderView&) {}, "", {}, {1, 2, 3, 4, 6}},
-        {"blanks only", [](TKvLotFinderView& v) { typeInto(v.edAddress, QStringLiteral("   ")); }, "", {}, {1, 2, 3, 4, 6}},
+        {"nothing", [](TKvLotFinderView&) {}, Plain, "", {}, {1, 2, 3, 4, 6}},
+        {"blanks only", [](TKvLotFinderView& v) { typeInto(v.edAddress, QStringLiteral("   ")); }, Plain, "", {}, {1, 2, 3, 4, 6}},
         {"address, two words in order",
          [](TKvLotFinderView& v) { typeInto(v.edAddress, QStringLiteral("ленина 5")); },
-         "WHERE (UPPER(ADDRESS) LIKE :ADDRESS)", {P{"ADDRESS", QStringLiteral("%ЛЕНИНА%5%")}}, {1}},
+         Plain, "WHERE (UPPER(ADDRESS) LIKE :ADDRESS)", {P{"ADDRESS", QStringLiteral("%ЛЕНИНА%5%")}}, {1}},
         {"address, one word anywhere",
          [](TKvLotFinderView& v) { typeInto(v.edAddress, QStringLiteral("ЛЕНИН")); },
-         "WHERE (UPPER(ADDRESS) LIKE :ADDRESS)", {P{"ADDRESS", QStringLiteral("%ЛЕНИН%")}}, {1, 2, 3}},
+         Plain, "WHERE (UPPER(ADDRESS) LIKE :ADDRESS)", {P{"ADDRESS", QStringLiteral("%ЛЕНИН%")}}, {1, 2, 3}},
         {"surveyor, any case",
          [](TKvLotFinderView& v) { typeInto(v.edExecutor, QStringLiteral("Петров")); },
-         "WHERE (UPPER(EXECUTOR) LIKE :EXECUTOR)", {P{"EXECUTOR", QStringLiteral("%ПЕТРОВ%")}}, {1, 2, 4}},
+         Plain, "WHERE (UPPER(EXECUTOR) LIKE :EXECUTOR)", {P{"EXECUTOR", QStringLiteral("%ПЕТРОВ%")}}, {1, 2, 4}},
         {"nomenclature",
          [](TKvLotFinderView& v) { typeInto(v.edNomen, QStringLiteral("б-xii-8")); },
-         "WHERE (UPPER(NOMENCLATURE) LIKE :NOMENCLATURE)", {P{"NOMENCLATURE", QStringLiteral("%Б-XII-8%")}}, {1, 2}},
+         Plain, "WHERE (UPPER(NOMENCLATURE) LIKE :NOMENCLATURE)", {P{"NOMENCLATURE", QStringLiteral("%Б-XII-8%")}}, {1, 2}},
         {"number",
          [](TKvLotFinderView& v) { typeInto(v.edNumber, QStringLiteral("7")); },
-         "WHERE (UPPER(LOT_NUMBER) LIKE :LOT_NUMBER)", {P{"LOT_NUMBER", QStringLiteral("%7%")}}, {2, 3, 4}},
+         Plain, "WHERE (UPPER(LOT_NUMBER) LIKE :LOT_NUMBER)", {P{"LOT_NUMBER", QStringLiteral("%7%")}}, {2, 3, 4}},
         {"documents",
          [](TKvLotFinderView& v) { typeInto(v.edDocs, QStringLiteral("постановление")); },
-         "WHERE (UPPER(DOCS) LIKE :DOCS)", {P{"DOCS", QStringLiteral("%ПОСТАНОВЛЕНИЕ%")}}, {1, 3}},
+         Plain, "WHERE (UPPER(DOCS) LIKE :DOCS)", {P{"DOCS", QStringLiteral("%ПОСТАНОВЛЕНИЕ%")}}, {1, 3}},
         {"owner, once however many owners match",
          [](TKvLotFinderView& v) { typeInto(v.edOwner, QStringLiteral("иванов")); },
-         "WHERE (EXISTS (SELECT 1 FROM LOTS_OWNERS O WHERE O.LOT_ID=LOTS_SEMANTIC.LOT_ID AND UPPER(O.NAME) LIKE :OWNER))",
+         Joined, "WHERE (UPPER(O.NAME) LIKE :OWNER)",
          {P{"OWNER", QStringLiteral("%ИВАНОВ%")}}, {1}},
         {"owner with ё",
          [](TKvLotFinderView& v) { typeInto(v.edOwner, QStringLiteral("ёлкин")); },
-         "WHERE (EXISTS (SELECT 1 FROM LOTS_OWNERS O WHERE O.LOT_ID=LOTS_SEMANTIC.LOT_ID AND UPPER(O.NAME) LIKE :OWNER))",
+         Joined, "WHERE (UPPER(O.NAME) LIKE :OWNER)",
          {P{"OWNER", QStringLiteral("%ЁЛКИН%")}}, {4}},
         {"from a date",
          [](TKvLotFinderView& v) { tick(v.Date1, March15); },
-         "WHERE (LOT_DATE>=:DATE1)", {P{"DATE1", March15}}, {2, 4}},
+         Plain, "WHERE (LOT_DATE>=:DATE1)", {P{"DATE1", March15}}, {2, 4}},
         {"up to a date, that day included",
          [](TKvLotFinderView& v) { tick(v.Date2, March15); },
-         "WHERE (LOT_DATE<=:DATE2)", {P{"DATE2", March15}}, {1, 2}},
+         Plain, "WHERE (LOT_DATE<=:DATE2)", {P{"DATE2", March15}}, {1, 2}},
         {"between dates",
          [](TKvLotFinderView& v) { tick(v.Date1, March1); tick(v.Date2, March1); },
-         "WHERE ((LOT_DATE>=:DATE1) AND (LOT_DATE<=:DATE2))", {P{"DATE1", March1}, P{"DATE2", March1}}, {1}},
+         Plain, "WHERE ((LOT_DATE>=:DATE1) AND (LOT_DATE<=:DATE2))", {P{"DATE1", March1}, P{"DATE2", March1}}, {1}},
         {"area, exactly",
          [](TKvLotFinderView& v) { typeInto(v.edArea, QStringLiteral(" 612,5 ")); },
-         "WHERE (AREA=:AREA)", {P{"AREA", 612.5}}, {1}},
+         Plain, "WHERE (AREA=:AREA)", {P{"AREA", 612.5}}, {1}},
         {"all kinds together, in their order",
          [](TKvLotFinderView& v) {
              typeInto(v.edOwner, QStringLiteral("Иван"));
@@ -185,10 +190,10 @@ TEST(LotFinder, CriteriaBecomeBoundConditionsOfOneStatement)
              typeInto(v.edExecutor, QStringLiteral("П."));
              typeInto(v.edAddress, QStringLiteral("ул."));
          },
+         Joined,
          "WHERE (UPPER(ADDRESS) LIKE :ADDRESS) AND (UPPER(EXECUTOR) LIKE :EXECUTOR) AND "
          "(UPPER(NOMENCLATURE) LIKE :NOMENCLATURE) AND (UPPER(LOT_NUMBER) LIKE :LOT_NUMBER) AND "
-         "(UPPER(DOCS) LIKE :DOCS) AND (LOT_DATE<=:DATE2) AND (AREA=:AREA) AND "
-         "(EXISTS (SELECT 1 FROM LOTS_OWNERS O WHERE O.LOT_ID=LOTS_SEMANTIC.LOT_ID AND UPPER(O.NAME) LIKE :OWNER))",
+         "(UPPER(DOCS) LIKE :DOCS) AND (LOT_DATE<=:DATE2) AND (AREA=:AREA) AND (UPPER(O.NAME) LIKE :OWNER)",
          {P{"ADDRESS", QStringLiteral("%УЛ.%")}, P{"EXECUTOR", QStringLiteral("%П.%")},
           P{"NOMENCLATURE", QStringLiteral("%XII%")}, P{"LOT_NUMBER", QStringLiteral("%12%")},
           P{"DOCS", QStringLiteral("%№%")}, P{"DATE2", April2}, P{"AREA", 612.5}, P{"OWNER", QStringLiteral("%ИВАН%")}},
@@ -196,7 +201,7 @@ TEST(LotFinder, CriteriaBecomeBoundConditionsOfOneStatement)
         // Quotes and the rest of the text reach the database only as a bound value.
         {"text that looks like SQL",
          [](TKvLotFinderView& v) { typeInto(v.edAddress, QStringLiteral("' OR 1=1 --")); },
-         "WHERE (UPPER(ADDRESS) LIKE :ADDRESS)", {P{"ADDRESS", QStringLiteral("%'%OR%1=1%--%")}}, {}},
+         Plain, "WHERE (UPPER(ADDRESS) LIKE :ADDRESS)", {P{"ADDRESS", QStringLiteral("%'%OR%1=1%--%")}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +211,7 @@ TEST(LotFinder, CriteriaBecomeBoundConditionsOfOneStatement)
         f.find();
         ASSERT_EQ(f.database.statements().size(), 1u);
         const Statement& sent = f.database.statements()[0];
-        EXPECT_EQ(sent.sql, QStringLiteral("SELECT LOT_ID FROM LOTS_SEMANTIC\n") + QString::fromUtf8(c.condition));
+        EXPECT_EQ(sent.sql, QString::fromUtf8(c.select) + u'\n' + QString::fromUtf8(c.condition));
         ASSERT_EQ(sent.params.size(), c.params.size());
         for (qsizetype i = 0; i < c.params.size(); ++i) {
             EXPECT_EQ(sent.params[i].name, c.params[i].name);
