@@ -65,6 +65,19 @@ void frontBend(TownRandom& random, Ring& ring, const Quad& q, double u0, double 
         ring.push_back(q.at((u0 + u1) / 2 + random.uniform(-0.1, 0.1) * (u1 - u0), v));
 }
 
+// A lot of one outer contour that fronts a street; neighbours and side streets are the caller's.
+CellLot frontLot(Ring ring, LotUse use, int frontStreet, double frontPosition, bool northSide)
+{
+    CellLot lot;
+    lot.rings = {std::move(ring)};
+    lot.positive = {true};
+    lot.plan.use = use;
+    lot.plan.frontStreet = frontStreet;
+    lot.plan.frontPosition = frontPosition;
+    lot.plan.northSide = northSide;
+    return lot;
+}
+
 double sideLength(const Quad& q) { return (distance(q.sw, q.se) + distance(q.nw, q.ne)) / 2; }
 double depthOf(const Quad& q) { return (distance(q.sw, q.nw) + distance(q.se, q.ne)) / 2; }
 
@@ -143,14 +156,7 @@ std::vector<CellLot> houseRows(TownRandom& random, const Quad& q, const CellStre
                 ring.push_back(onDivide(*b));
         if (southBends[std::size_t(c)])
             ring.push_back(*southBends[std::size_t(c)]);
-        CellLot lot;
-        lot.rings = {ring};
-        lot.positive = {true};
-        lot.plan.use = use;
-        lot.plan.frontStreet = streets.south;
-        lot.plan.frontPosition = column + (u0 + u1) / 2;
-        lot.plan.northSide = true;
-        lots.push_back(std::move(lot));
+        lots.push_back(frontLot(std::move(ring), use, streets.south, column + (u0 + u1) / 2, true));
     }
     for (int c = 0; c < northCount; ++c) {
         const double u0 = north[std::size_t(c)], u1 = north[std::size_t(c) + 1];
@@ -165,14 +171,7 @@ std::vector<CellLot> houseRows(TownRandom& random, const Quad& q, const CellStre
         ring.push_back(q.at(u0, 1));
         if (northBends[std::size_t(c)])
             ring.push_back(*northBends[std::size_t(c)]);
-        CellLot lot;
-        lot.rings = {ring};
-        lot.positive = {true};
-        lot.plan.use = use;
-        lot.plan.frontStreet = streets.north;
-        lot.plan.frontPosition = column + (u0 + u1) / 2;
-        lot.plan.northSide = false;
-        lots.push_back(std::move(lot));
+        lots.push_back(frontLot(std::move(ring), use, streets.north, column + (u0 + u1) / 2, false));
     }
     // Neighbours: along the row, across the line between the rows, and the streets.
     for (int row = 0; row < 2; ++row) {
@@ -226,14 +225,8 @@ std::vector<CellLot> businessRow(TownRandom& random, const Quad& q, const CellSt
         ring.push_back(q.at(u0, 1));
         if (bends[std::size_t(c)])
             ring.push_back(*bends[std::size_t(c)]);
-        CellLot lot;
-        lot.rings = {ring};
-        lot.positive = {true};
+        CellLot lot = frontLot(std::move(ring), LotUse::Business, streets.south, column + (u0 + u1) / 2, true);
         LotPlan& plan = lot.plan;
-        plan.use = LotUse::Business;
-        plan.frontStreet = streets.south;
-        plan.frontPosition = column + (u0 + u1) / 2;
-        plan.northSide = true;
         plan.sideStreet[0] = streets.north;
         plan.sideStreet[2] = streets.south;
         if (c > 0)
@@ -276,15 +269,10 @@ std::vector<CellLot> institution(TownRandom& random, const Quad& q, const CellSt
     main.plan.sideStreet[3] = streets.west;
     lots.push_back(std::move(main));
     if (random.chance(0.6)) {
-        CellLot substation;
-        substation.rings = {Ring(hole.rbegin(), hole.rend())};
         // Counter-clockwise like every outer contour, starting where the hole does.
-        std::rotate(substation.rings[0].begin(), substation.rings[0].end() - 1, substation.rings[0].end());
-        substation.positive = {true};
-        substation.plan.use = LotUse::Substation;
-        substation.plan.frontStreet = streets.south;
-        substation.plan.frontPosition = column + 0.5;
-        substation.plan.northSide = true;
+        Ring ring(hole.rbegin(), hole.rend());
+        std::rotate(ring.begin(), ring.end() - 1, ring.end());
+        CellLot substation = frontLot(std::move(ring), LotUse::Substation, streets.south, column + 0.5, true);
         substation.plan.addressOf = 0;
         for (std::vector<int>& side : substation.plan.neighbours)
             side = {0};
