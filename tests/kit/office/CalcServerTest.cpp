@@ -1,15 +1,14 @@
 // The spreadsheet over a real headless LibreOffice Calc.
-#include "OfficeEnvironment.h"
 #include "OfficeTestFiles.h"
+#include "TemplateCopyTest.h"
 #include "kit/office/LibreOffice.h"
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace office::test {
 
 namespace {
 
-class CalcServerTest : public ::testing::Test {
+class CalcServerTest : public TemplateCopyTest {
 protected:
     // "coords": two sheets, the first one active; its A1 is a formula whose result holds
     // "[X]". "corner": "[POINT_NAME]" in A1 and B1.
@@ -27,22 +26,15 @@ protected:
                 QStringLiteral("xls:MS Excel 97"), templates);
     }
 
-    void SetUp() override
-    {
-        folder = newTestFolder(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    }
-
     std::unique_ptr<CalcServer> openCopy(const QString& name)
     {
-        const QString copy = folder + QLatin1Char('/') + name + QStringLiteral(".xls");
-        EXPECT_TRUE(QFile::copy(templates + QLatin1Char('/') + name + QStringLiteral(".xls"), copy));
+        const QString copy = copyTemplate(templates, name + QStringLiteral(".xls"));
         auto calc = LibreOffice::instance().createCalcServer();
         calc->open(copy);
         return calc;
     }
 
     static inline QString templates;
-    QString folder;
 };
 
 TEST_F(CalcServerTest, ReplaceAllChangesTextCellsOfTheActiveSheetOnly)

@@ -1,6 +1,6 @@
 // The word processor over a real headless LibreOffice Writer.
-#include "OfficeEnvironment.h"
 #include "OfficeTestFiles.h"
+#include "TemplateCopyTest.h"
 #include "kit/office/LibreOffice.h"
 #include "kit/office/OfficeError.h"
 #include <QDir>
@@ -13,7 +13,7 @@ namespace office::test {
 
 namespace {
 
-class WordServerTest : public ::testing::Test {
+class WordServerTest : public TemplateCopyTest {
 protected:
     // Templates made once for the suite, in one converter run.
     static void SetUpTestSuite()
@@ -33,18 +33,10 @@ protected:
                 QStringLiteral("doc:MS Word 97"), templates);
     }
 
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = newTestFolder(QString::fromLatin1(info->name()));
-    }
-
     // A copy of a template in this test's folder.
     QString copyOf(const QString& name, const QString& as = QString()) const
     {
-        const QString target = folder + QLatin1Char('/') + (as.isEmpty() ? name + QStringLiteral(".doc") : as);
-        EXPECT_TRUE(QFile::copy(templates + QLatin1Char('/') + name + QStringLiteral(".doc"), target));
-        return target;
+        return copyTemplate(templates, name + QStringLiteral(".doc"), as);
     }
 
     std::unique_ptr<WordServer> openCopy(const QString& name)
@@ -55,7 +47,6 @@ protected:
     }
 
     static inline QString templates;
-    QString folder;
 };
 
 TEST_F(WordServerTest, ReplaceAllFillsBodyAndTablesCaseSensitiveAndLeavesTheHeader)
