@@ -357,13 +357,12 @@ void DataSet::endInsertAppend()
 void DataSet::insert()
 {
     beginInsertAppend();
-    const RecordBuffer saved = m_active;
     const bool hadRecord = m_hasRecord;
     const QByteArray oldCurrent = bookmark();
-    const int position = hadRecord ? recNo() : 1;
-    try {
+    const int activeRecNo = m_active.recNo;
+    placeNewRecord(hadRecord ? recNo() : 1, [&] {
         RecordBuffer fresh;
-        fresh.recNo = m_active.recNo;
+        fresh.recNo = activeRecNo;
         m_active = fresh;
         internalInitRecord(m_active);
         setBookmarkFlag(m_active, BookmarkFlag::Inserted);
@@ -371,6 +370,30 @@ void DataSet::insert()
             setBookmarkFlag(m_active, BookmarkFlag::Bof);
         else if (!oldCurrent.isEmpty())
             setBookmarkData(m_active, oldCurrent);
+    });
+}
+
+void DataSet::append()
+{
+    beginInsertAppend();
+    const int count = recordCount();
+    placeNewRecord(count + 1, [&] {
+        RecordBuffer fresh;
+        fresh.recNo = count + 1;
+        m_active = fresh;
+        internalLast();
+        internalInitRecord(m_active);
+        setBookmarkFlag(m_active, BookmarkFlag::Eof);
+        m_bof = false;
+    });
+}
+
+void DataSet::placeNewRecord(int position, const std::function<void()>& prepareBuffer)
+{
+    const RecordBuffer saved = m_active;
+    const bool hadRecord = m_hasRecord;
+    try {
+        prepareBuffer();
         m_hasRecord = true;
         internalInsert();
     } catch (...) {
@@ -380,32 +403,6 @@ void DataSet::insert()
         throw;
     }
     m_insertPosition = position;
-    endInsertAppend();
-}
-
-void DataSet::append()
-{
-    beginInsertAppend();
-    const RecordBuffer saved = m_active;
-    const bool hadRecord = m_hasRecord;
-    const int count = recordCount();
-    try {
-        RecordBuffer fresh;
-        fresh.recNo = count + 1;
-        m_active = fresh;
-        internalLast();
-        internalInitRecord(m_active);
-        setBookmarkFlag(m_active, BookmarkFlag::Eof);
-        m_hasRecord = true;
-        m_bof = false;
-        internalInsert();
-    } catch (...) {
-        m_active = saved;
-        m_hasRecord = hadRecord;
-        updateCursorPos();
-        throw;
-    }
-    m_insertPosition = count + 1;
     endInsertAppend();
 }
 

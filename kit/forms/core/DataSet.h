@@ -219,6 +219,9 @@ private:
     // first() and last(): the cursor put before the first (after the last) row, then one step in.
     void scrollToEnd(bool toLast);
     void beginInsertAppend();
+    // The new row of insert() or append(): prepareBuffer fills the active buffer, then the
+    // provider inserts; on a failure the old row comes back. position: where it will stand.
+    void placeNewRecord(int position, const std::function<void()>& prepareBuffer);
     void endInsertAppend();
     void addRecord(const QList<Variant>& values, bool append);
     bool locateFrom(int firstRecNo, const QString& fieldNames, const QList<Variant>& values, LocateOptions options);
