@@ -3,6 +3,8 @@
 #include "app/uKvModuleApp.h"
 #include "kit/forms/widgets/Application.h"
 #include "kit/forms/widgets/FontSubstitution.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include "ui/uKvGISView.h"
 #include <QDir>
 
 int main(int argc, char** argv)
@@ -20,7 +22,17 @@ int main(int argc, char** argv)
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     if (!appModule.Start(folder))
         return 1;
-    // The main window is made here, bound by AfterMainForm(true), and the message loop runs
-    // until it closes.
-    return 0;
+    TKvGISView view;
+    KvGISView = &view;
+    try {
+        appModule.AfterMainForm(true);
+    } catch (const std::exception& error) {
+        // A failed binding (loading the blocks or the lots) ends the program unlogged.
+        forms::MessageBox::show(QString::fromUtf8(error.what()), QStringLiteral("Ошибка!"),
+                                forms::MessageBox::Icon::Error);
+        return 1;
+    }
+    view.show();
+    // Closing the main window ends the message loop.
+    return application.exec();
 }

@@ -15,6 +15,8 @@
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvModuleGIS.h"
 #include "reports/uKvReportManager.h"
+#include "ui/uKvGISView.h"
+#include "ui/uKvLayerSideBar.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -107,9 +109,16 @@ bool TKvAppModule::Start(const QString& folder)
 
 void TKvAppModule::AfterMainForm(bool fillLayerBar)
 {
-    // Steps 1-3 (the window binds itself to the map, the side bar gets one row per layer,
-    // the layer-label callback) are the main window's part of the binding.
-    Q_UNUSED(fillLayerBar);
+    // Steps 1-3 bind the main window made by the program body.
+    if (KvGISView) {
+        KvGISView->BindMap();
+        if (fillLayerBar)
+            for (int i = 0; i < KvLayersModule->LayerCount(); ++i)
+                KvGISView->LayerSideBar->AddLayer(KvLayersModule->LayerNameAt(i), KvLayersModule->LayerCaptionAt(i));
+        KvGISView->OnGetLayerLabel = [](const QString& LayerName, int RecNo, forms::Variant& Value) {
+            KvLayersModule->GetLayerLabel(LayerName, RecNo, Value);
+        };
+    }
     LoadBlocksAndLots();
 }
 

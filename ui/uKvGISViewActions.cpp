@@ -156,9 +156,9 @@ const Spec specs[] = {
 
     {&TKvGISViewActions::acGoToPoint, "acGoToPoint", List::Points, "Fast Navigation", "Перейти к точке",
      "Перейти к точке", nullptr, 0, R::smlPoint, 0, [](const TKvActionContext& c) { return c.IsGoToAllowed(); }},
-    {&TKvGISViewActions::acFastZoomIn, "acFastZoomIn", List::Points, "Fast Navigation", "Увеличить", "Увеличить",
+    {&TKvGISViewActions::acFastZoomIn, "acFastZoomIn", List::Points, "Fast Navigation", "+", "Увеличить",
      nullptr, 0, -1, 0, always},
-    {&TKvGISViewActions::acFastZoomOut, "acFastZoomOut", List::Points, "Fast Navigation", "Уменьшить", "Уменьшить",
+    {&TKvGISViewActions::acFastZoomOut, "acFastZoomOut", List::Points, "Fast Navigation", "-", "Уменьшить",
      nullptr, 0, -1, 0, always},
 };
 

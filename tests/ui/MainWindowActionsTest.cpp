@@ -116,7 +116,7 @@ TEST(MainWindowActions, TextsShortcutsAndCategories)
          "Скопировать координаты \r\nв буфер обмена\r\n(Ctrl+Alt+C)",
          "Скопировать координаты \r\nв буфер обмена\r\n(Ctrl+Alt+C)", "Ctrl+Alt+C", true},
         {"acGoToPoint", "Fast Navigation", "Перейти к точке", "Перейти к точке", "Перейти к точке", "", true},
-        {"acFastZoomOut", "Fast Navigation", "Уменьшить", "Уменьшить", "Уменьшить", "", true},
+        {"acFastZoomOut", "Fast Navigation", "-", "Уменьшить", "Уменьшить", "", true},
     };
     FakeContext context;
     Table table(context);
