@@ -86,6 +86,7 @@ void TKvGISView::setupUi()
     setupMapView();
     LayerSideBar = new TKvLayerSideBar(MapSplitter);
     LayerSideBar->setObjectName(QStringLiteral("LayerSideBar"));
+    LayerSideBar->SetAlign(TKvSideBar::TAlign::Right);
     MapSplitter->addWidget(LeftPanel);
     MapSplitter->addWidget(MainView);
     MapSplitter->addWidget(LayerSideBar);

@@ -5,6 +5,7 @@
 #include "kit/forms/core/Numbers.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ControlBar.h"
+#include "kit/forms/widgets/PopupMenu.h"
 #include "kit/forms/widgets/Splitter.h"
 #include "kit/forms/widgets/StatusBar.h"
 #include "kit/forms/widgets/ToolBar.h"
@@ -129,6 +130,86 @@ TEST(MainWindow, ItsOwnCommandsRunAndTheOthersWaitForTheirUnits)
         QTest::mouseClick(view.tbarZoom->button(QStringLiteral("tbViewLast")), Qt::LeftButton);
     EXPECT_NEAR(view.MainView->visibleRect().x1, 0, 1e-6);
     EXPECT_NEAR(view.MainView->visibleRect().x2, 40, 1e-6);
+}
+
+TEST(MainWindow, ThePanelsOfTheLeftSideAndTheSideBar)
+{
+    WindowFixture fixture;
+    TKvGISView& view = fixture.openWindow();
+    // The point panel: OK 16 pixels in from the right, Cancel 8 in from the left, both a pixel
+    // above the bottom; the grid ends a pixel above Cancel.
+    for (const int pointsHeight : {300, 180}) {
+        SCOPED_TRACE(pointsHeight);
+        QList<int> sizes = view.LeftSplitter->sizes();
+        const int total = sizes[0] + sizes[1] + sizes[2];
+        view.LeftSplitter->setSizes({sizes[0], pointsHeight, total - sizes[0] - pointsHeight});
+        QCoreApplication::processEvents();
+        const QRect panel = view.pPoints->rect();
+        EXPECT_EQ(panel.width() - view.btnPointsOK->geometry().right() - 1, 16);
+        EXPECT_EQ(view.btnPointsCancel->x(), 8);
+        EXPECT_EQ(panel.height() - view.btnPointsOK->geometry().bottom() - 1, 1);
+        EXPECT_EQ(panel.height() - view.btnPointsCancel->geometry().bottom() - 1, 1);
+        EXPECT_EQ(view.dbgPoints->geometry(), QRect(0, 0, panel.width(), view.btnPointsCancel->y() - 1));
+    }
+    // The side bar collapses to its button; its splitter then stays where it is.
+    const int expanded = view.LayerSideBar->width();
+    QTest::mouseClick(view.LayerSideBar->BarControlButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.LayerSideBar->Minimized());
+    EXPECT_EQ(view.LayerSideBar->width(), view.LayerSideBar->BarControlSize());
+    EXPECT_FALSE(view.SplitterMapRight->isEnabled());
+    EXPECT_FALSE(view.MapSplitter->onCanResize(2, 100));
+    EXPECT_TRUE(view.MapSplitter->onCanResize(1, 100));
+    QTest::mouseClick(view.LayerSideBar->BarControlButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.LayerSideBar->Minimized());
+    EXPECT_EQ(view.LayerSideBar->width(), expanded);
+    EXPECT_TRUE(view.SplitterMapRight->isEnabled());
+    EXPECT_TRUE(view.MapSplitter->onCanResize(2, 100));
+    // The navigation panel stays at the map's top-left corner.
+    view.resize(view.width() + 50, view.height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.pNavigation->geometry(), QRect(0, 0, 227, 27));
+}
+
+TEST(MainWindow, ThePrintButtonPopsItsMenuBelowItself)
+{
+    WindowFixture fixture;
+    TKvGISView& view = fixture.openWindow();
+    view.PopupMenuPrint->addAction(QStringLiteral("Отчёт"));
+    QTest::mouseClick(view.tbPrint, Qt::LeftButton);
+    ASSERT_TRUE(view.PopupMenuPrint->isVisible());
+    EXPECT_EQ(view.PopupMenuPrint->pos(), view.tbPrint->mapToGlobal(QPoint(0, view.tbPrint->height() + 1)));
+    view.PopupMenuPrint->hide();
+}
+
+TEST(MainWindow, WheelTurnsOverOtherControlsReachTheMapOnlyWhenThePointerIsOverIt)
+{
+    struct Case {
+        const char* control;
+        bool overMap;
+        double factor;
+    };
+    const Case cases[] = {
+        {"TreeView", true, 0.9}, {"TreeView", false, 1.0}, {"ListEditor", true, 0.9}, {"ListEditor", false, 1.0},
+    };
+    WindowFixture fixture;
+    TKvGISView& view = fixture.openWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + (c.overMap ? " over the map" : " over itself"));
+        QAbstractScrollArea* control = QString::fromLatin1(c.control) == QLatin1String("TreeView")
+            ? static_cast<QAbstractScrollArea*>(view.TreeView) : view.ListEditor;
+        QWidget* target = control->viewport();
+        view.MainView->setView(0, 0, 400, 300);
+        const gis::Box before = view.MainView->visibleRect();
+        const QPointF local(5, 5);
+        const QPointF global = c.overMap ? QPointF(view.MainView->mapToGlobal(QPoint(50, 50)))
+                                         : QPointF(target->mapToGlobal(local.toPoint()));
+        QWheelEvent event(local, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        EXPECT_NEAR(width(view.MainView->visibleRect()) / width(before), c.factor, 1e-9);
+    }
 }
 
 TEST(MainWindow, GoToEditsTurnLightRedUnlessTheyHoldIntegers)
