@@ -240,9 +240,9 @@ void BM_LoadedLayerMemory(benchmark::State& state)
         benchmark::DoNotOptimize(layer->pick(centre, 0, true));
         index = double(heapInUse() - before);
 
-        before = heapInUse();
         std::vector<std::unique_ptr<gis::Entity>> copies;
         copies.reserve(size_t(layer->recordCount()));
+        before = heapInUse();
         for (int n = 1; n <= layer->recordCount(); ++n)
             copies.push_back(layer->loadEntity(n));
         entities = double(heapInUse() - before);

@@ -135,6 +135,7 @@ void TKvIBStorage::LoadLayer(const QString& T, gis::Layer& Layer)
     const int xColumn = kvsql::columnIndex(pointRows, QStringLiteral("X"));
     const int yColumn = kvsql::columnIndex(pointRows, QStringLiteral("Y"));
 
+    Layer.reserve(Layer.recordCount() + idRows.rowCount());
     for (int n = 0; n < idRows.rowCount(); ++n) {
         try {
             const qint64 id = kvsql::cellAsInteger(idRows, n, 0);

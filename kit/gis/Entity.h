@@ -45,6 +45,9 @@ public:
     virtual void assign(const Entity& other) = 0;
     // Run by the kind table right after it made an empty entity.
     virtual void init() {}
+    // Gives back spare storage (capacity reserved beyond what is held); values unchanged.
+    // Layers run it on every entity they take.
+    virtual void shrinkToFit() {}
 
     std::int32_t id() const { return m_id; }
     void setId(std::int32_t id) { m_id = id; }

@@ -111,13 +111,13 @@ void FileLayer::save()
 {
     using namespace layerfiles;
     std::vector<StoredRecord> stored;
-    stored.reserve(records().size());
-    for (const Record& r : records()) {
+    stored.reserve(std::size_t(recordCount()));
+    for (int n = 1; n <= recordCount(); ++n) {
         StoredRecord s;
-        s.flags = r.deleted ? DeletedFlag : 0;
-        s.kind = r.kind;
-        s.bytes = r.entity ? saveEntity(*r.entity) : r.undecoded;
-        s.extent = r.extent;
+        s.flags = isDeleted(n) ? DeletedFlag : 0;
+        s.kind = recordKind(n);
+        s.bytes = storedBytes(n);
+        s.extent = recordExtent(n);
         stored.push_back(std::move(s));
     }
     std::vector<std::int64_t> offsets;

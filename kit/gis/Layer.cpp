@@ -91,24 +91,23 @@ int Layer::recordKind(int n) const
     return m_records[std::size_t(n - 1)].kind;
 }
 
-void Layer::indexId(std::int32_t id, int n)
-{
-    std::vector<int>& numbers = m_byId[id];
-    numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), n), n);
-}
+void Layer::indexId(std::int32_t id, int n) { m_byId.insert(id, n); }
 
-void Layer::unindexId(std::int32_t id, int n)
+void Layer::unindexId(std::int32_t id, int n) { m_byId.erase(id, n); }
+
+void Layer::reserve(int count)
 {
-    const auto it = m_byId.find(id);
-    if (it == m_byId.end())
+    if (count <= 0)
         return;
-    std::erase(it->second, n);
-    if (it->second.empty())
-        m_byId.erase(it);
+    m_records.reserve(std::size_t(count));
+    m_byId.reserve(std::size_t(count));
 }
 
 void Layer::markPending(int n)
 {
+    // Until the first query builds the tree, it is built from all records then.
+    if (!m_indexBuilt)
+        return;
     m_indexState.resize(m_records.size(), NotIndexed);
     std::uint8_t& state = m_indexState[std::size_t(n - 1)];
     if (state != Pending) {
@@ -124,7 +123,8 @@ int Layer::add(std::unique_ptr<Entity> entity)
     if (!entity)
         throw LayerError(QStringLiteral("layer %1: no entity to add").arg(m_name));
     checkStorable(*entity);
-    Record record;
+    entity->shrinkToFit();
+    Slot record;
     record.kind = entity->kind();
     record.extent = entity->extent();
     const std::int32_t id = entity->id();
@@ -143,8 +143,12 @@ void Layer::appendStoredRecord(Record record)
     const bool live = !record.deleted;
     const std::int32_t id = record.entity ? record.entity->id() : 0;
     const bool decoded = bool(record.entity);
-    m_records.push_back(std::move(record));
+    if (record.entity)
+        record.entity->shrinkToFit();
+    m_records.push_back({std::move(record.entity), record.extent, record.kind, record.deleted});
     const int n = recordCount();
+    if (!record.undecoded.isEmpty())
+        m_undecoded.emplace_back(n, std::move(record.undecoded));
     if (live) {
         ++m_liveCount;
         if (decoded)
@@ -156,18 +160,19 @@ void Layer::appendStoredRecord(Record record)
 void Layer::replace(int n, const Entity& entity)
 {
     checkRange(n, "replace");
-    Record& record = m_records[std::size_t(n - 1)];
+    Slot& record = m_records[std::size_t(n - 1)];
     if (record.deleted)
         throw LayerError(QStringLiteral("layer %1: replace: record %2 is deleted").arg(m_name).arg(n));
     std::unique_ptr<Entity> copy = entity.clone();
     checkStorable(*copy);
+    copy->shrinkToFit();
     if (record.entity)
         unindexId(record.entity->id(), n);
     indexId(copy->id(), n);
     record.kind = copy->kind();
     record.extent = copy->extent();
     record.entity = std::move(copy);
-    record.undecoded.clear();
+    std::erase_if(m_undecoded, [n](const auto& u) { return u.first == n; });
     markPending(n);
     m_modified = true;
 }
@@ -175,7 +180,7 @@ void Layer::replace(int n, const Entity& entity)
 void Layer::remove(int n)
 {
     checkRange(n, "delete");
-    Record& record = m_records[std::size_t(n - 1)];
+    Slot& record = m_records[std::size_t(n - 1)];
     if (record.deleted)
         return;
     record.deleted = true;
@@ -192,7 +197,7 @@ void Layer::remove(int n)
 void Layer::undelete(int n)
 {
     checkRange(n, "undelete");
-    Record& record = m_records[std::size_t(n - 1)];
+    Slot& record = m_records[std::size_t(n - 1)];
     if (!record.deleted)
         return;
     record.deleted = false;
@@ -205,7 +210,16 @@ void Layer::undelete(int n)
 
 void Layer::pack()
 {
-    std::erase_if(m_records, [](const Record& r) { return r.deleted; });
+    // New numbers of the kept records: the undecoded bytes follow them.
+    std::vector<int> renumbered(m_records.size(), 0);
+    int kept = 0;
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (!m_records[i].deleted)
+            renumbered[i] = ++kept;
+    std::erase_if(m_undecoded, [&](const auto& u) { return renumbered[std::size_t(u.first - 1)] == 0; });
+    for (auto& u : m_undecoded)
+        u.first = renumbered[std::size_t(u.first - 1)];
+    std::erase_if(m_records, [](const Slot& r) { return r.deleted; });
     m_byId.clear();
     for (int n = 1; n <= recordCount(); ++n)
         if (const Entity* e = m_records[std::size_t(n - 1)].entity.get())
@@ -223,7 +237,7 @@ void Layer::pack()
 Box Layer::extent() const
 {
     Box box;
-    for (const Record& r : m_records)
+    for (const Slot& r : m_records)
         if (!r.deleted)
             box.include(r.extent);
     return box;
@@ -238,14 +252,14 @@ void Layer::ensureIndex() const
     items.reserve(m_records.size());
     m_indexState.assign(m_records.size(), NotIndexed);
     for (int n = 1; n <= recordCount(); ++n) {
-        const Record& r = m_records[std::size_t(n - 1)];
+        const Slot& r = m_records[std::size_t(n - 1)];
         if (!r.deleted && !r.extent.isEmpty()) {
             items.push_back({r.extent, n});
             m_indexState[std::size_t(n - 1)] = InTree;
         }
     }
     m_index.build(std::move(items));
-    m_pending.clear();
+    m_pending = {};
     m_indexBuilt = true;
 }
 
@@ -260,7 +274,7 @@ std::vector<int> Layer::recordsInBox(const Box& box) const
             out.push_back(n);
     });
     for (int n : m_pending) {
-        const Record& r = m_records[std::size_t(n - 1)];
+        const Slot& r = m_records[std::size_t(n - 1)];
         if (!r.deleted && r.extent.intersects(box))
             out.push_back(n);
     }
@@ -295,10 +309,16 @@ std::vector<int> Layer::pick(const Point& p, double tolerance, bool firstOnly) c
     return out;
 }
 
-int Layer::findById(std::int32_t id) const
+int Layer::findById(std::int32_t id) const { return m_byId.first(id); }
+
+QByteArray Layer::storedBytes(int n) const
 {
-    const auto it = m_byId.find(id);
-    return it == m_byId.end() || it->second.empty() ? 0 : it->second.front();
+    checkRange(n, "stored bytes");
+    if (const Entity* e = m_records[std::size_t(n - 1)].entity.get())
+        return saveEntity(*e);
+    const auto it = std::lower_bound(m_undecoded.begin(), m_undecoded.end(), n,
+                                     [](const auto& u, int number) { return u.first < number; });
+    return it != m_undecoded.end() && it->first == n ? it->second : QByteArray();
 }
 
 } // namespace gis

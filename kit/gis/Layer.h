@@ -4,12 +4,13 @@
 // their number and are skipped by iteration, queries and drawing. A layer always stores its
 // own copy of an entity and hands out copies.
 #include "kit/gis/Entity.h"
+#include "kit/gis/IdIndex.h"
 #include "kit/gis/Predicates.h"
 #include "kit/gis/SpatialIndex.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gis {
@@ -31,6 +32,9 @@ public:
 
     // Records, deleted ones included.
     int recordCount() const { return int(m_records.size()); }
+    // Room for count records in all, so that adding up to that many grows nothing (a load
+    // of a known size calls it first).
+    void reserve(int count);
     int liveCount() const { return m_liveCount; }
     // n outside 1..recordCount() throws LayerError.
     bool isDeleted(int n) const;
@@ -87,6 +91,7 @@ public:
 protected:
     explicit Layer(const QString& name);
 
+    // A record as read from storage.
     struct Record {
         std::unique_ptr<Entity> entity;   // null when the stored bytes could not be decoded
         QByteArray undecoded;             // those bytes, kept to be written back unchanged
@@ -96,7 +101,9 @@ protected:
     };
     // Appends a record as read from storage (file layers).
     void appendStoredRecord(Record record);
-    const std::vector<Record>& records() const { return m_records; }
+    // The stream form of record n (deleted ones included) as it is to be stored: its
+    // entity's, or the bytes it was read from when they could not be decoded.
+    QByteArray storedBytes(int n) const;
     void setModified(bool modified) { m_modified = modified; }
 
 private:
@@ -110,18 +117,27 @@ private:
     void ensureIndex() const;
     int nextLive(int from) const;
 
+    // One per record; the rarely kept undecoded bytes live apart in m_undecoded.
+    struct Slot {
+        std::unique_ptr<Entity> entity;
+        Box extent;
+        std::int32_t kind = 0;
+        bool deleted = false;
+    };
+
     QString m_name;
     bool m_visible = true;
     Map* m_map = nullptr;
-    std::vector<Record> m_records;
+    std::vector<Slot> m_records;
+    std::vector<std::pair<int, QByteArray>> m_undecoded;   // by record number, ascending
     int m_liveCount = 0;
     int m_current = 0;
     bool m_modified = false;
-    std::unordered_map<std::int32_t, std::vector<int>> m_byId;
+    IdIndex m_byId;
 
     mutable SpatialIndex m_index;
     mutable std::vector<std::uint8_t> m_indexState;   // per record
-    mutable std::vector<int> m_pending;               // records not in the tree
+    mutable std::vector<int> m_pending;               // records not in the tree once it is built
     mutable bool m_indexBuilt = false;
 };
 

@@ -6,6 +6,48 @@
 
 namespace gis {
 
+Parts& VectorEntity::OutOfLineParts::edit()
+{
+    if (!m_list)
+        m_list = std::make_unique<Parts>();
+    return *m_list;
+}
+
+void VectorEntity::OutOfLineParts::set(Parts parts)
+{
+    if (m_list)
+        *m_list = std::move(parts);
+    else if (!parts.empty())
+        m_list = std::make_unique<Parts>(std::move(parts));
+}
+
+VectorEntity::OutOfLineParts::OutOfLineParts(const OutOfLineParts& other)
+{
+    if (other.m_list && !other.m_list->empty())
+        m_list = std::make_unique<Parts>(*other.m_list);
+}
+
+VectorEntity::OutOfLineParts& VectorEntity::OutOfLineParts::operator=(const OutOfLineParts& other)
+{
+    if (this != &other)
+        set(other.get());
+    return *this;
+}
+
+void VectorEntity::OutOfLineParts::shrinkToFit()
+{
+    if (m_list && m_list->empty())
+        m_list.reset();
+    else if (m_list)
+        m_list->shrink_to_fit();
+}
+
+void VectorEntity::shrinkToFit()
+{
+    m_points.shrinkToFit();
+    m_parts.shrinkToFit();
+}
+
 Box VectorEntity::extent() const
 {
     if (!m_extentValid || m_extentRevision != m_points.revision()) {
@@ -16,14 +58,14 @@ Box VectorEntity::extent() const
     return m_extent;
 }
 
-std::vector<Vector> VectorEntity::outlines() const { return splitByParts(m_points, m_parts); }
+std::vector<Vector> VectorEntity::outlines() const { return splitByParts(m_points, parts()); }
 
 bool VectorEntity::hitTest(const Point& p, double tolerance) const
 {
     if (!extent().expanded(tolerance).contains(p))
         return false;
     const int n = m_points.count();
-    const std::vector<int> starts = sanitizedParts(m_parts, n);
+    const std::vector<int> starts = sanitizedParts(parts(), n);
     bool inside = false;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const int end = k + 1 < starts.size() ? starts[k + 1] : n;
@@ -92,7 +134,7 @@ void Polyline::save(ByteWriter& w) const
     Entity::save(w);
     m_pen.save(w);
     savePoints(w);
-    saveParts(w, m_parts);
+    saveParts(w, parts());
 }
 
 void Polyline::load(ByteReader& r)
@@ -104,7 +146,7 @@ void Polyline::load(ByteReader& r)
     setId(id);
     m_pen = pen;
     setPoints(points);
-    m_parts = std::move(parts);
+    takeParts(std::move(parts));
 }
 
 void Polyline::draw(const DrawContext& ctx) const
@@ -113,7 +155,7 @@ void Polyline::draw(const DrawContext& ctx) const
         return;
     ctx.painter.setPen(qtPen(m_pen, ctx.transform));
     ctx.painter.setBrush(Qt::NoBrush);
-    drawContours(ctx, m_points, m_parts, false);
+    drawContours(ctx, m_points, parts(), false);
 }
 
 void Polygon::assign(const Entity& other)
@@ -128,7 +170,7 @@ void Polygon::save(ByteWriter& w) const
     m_pen.save(w);
     m_brush.save(w);
     savePoints(w);
-    saveParts(w, m_parts);
+    saveParts(w, parts());
 }
 
 void Polygon::load(ByteReader& r)
@@ -142,7 +184,7 @@ void Polygon::load(ByteReader& r)
     m_pen = pen;
     m_brush = brush;
     setPoints(points);
-    m_parts = std::move(parts);
+    takeParts(std::move(parts));
 }
 
 void Polygon::draw(const DrawContext& ctx) const
@@ -151,7 +193,7 @@ void Polygon::draw(const DrawContext& ctx) const
         return;
     ctx.painter.setPen(qtPen(m_pen, ctx.transform));
     ctx.painter.setBrush(qtBrush(m_brush));
-    drawContours(ctx, m_points, m_parts, true);
+    drawContours(ctx, m_points, parts(), true);
 }
 
 } // namespace gis

@@ -4,6 +4,7 @@
 // Streams: polyline = header, pen, points, parts; polygon = header, pen, brush, points, parts.
 #include "kit/gis/Entity.h"
 #include "kit/gis/Style.h"
+#include <memory>
 
 namespace gis {
 
@@ -14,9 +15,9 @@ public:
     const Vector& points() const { return m_points; }
     void setPoints(const Vector& points) { m_points = points; m_extentValid = false; }
     // The stored parts list, kept exactly as given (see sanitizedParts()).
-    Parts& parts() { return m_parts; }
-    const Parts& parts() const { return m_parts; }
-    void setParts(const Parts& parts) { m_parts = parts; }
+    Parts& parts() { return m_parts.edit(); }
+    const Parts& parts() const { return m_parts.get(); }
+    void setParts(const Parts& parts) { m_parts.set(parts); }
 
     Pen& pen() { return m_pen; }
     const Pen& pen() const { return m_pen; }
@@ -28,6 +29,7 @@ public:
     bool hitTest(const Point& p, double tolerance) const override;
     void move(double dx, double dy) override;
     void rotate(const Point& pivot, double angle) override;
+    void shrinkToFit() override;
 
 protected:
     VectorEntity() = default;
@@ -37,9 +39,35 @@ protected:
     static Vector loadPoints(ByteReader& r);
     static void saveParts(ByteWriter& w, const Parts& parts);
     static Parts loadParts(ByteReader& r);
+    void takeParts(Parts parts) { m_parts.set(std::move(parts)); }
 
     Vector m_points;
-    Parts m_parts;
+
+private:
+    // The parts list out of line: most entities have a single contour and no list. A list
+    // once made stays (a reference from parts() stays valid) until shrinkToFit() finds it
+    // empty; copies of an empty list make none.
+    class OutOfLineParts {
+    public:
+        OutOfLineParts() = default;
+        OutOfLineParts(const OutOfLineParts& other);
+        OutOfLineParts& operator=(const OutOfLineParts& other);
+        OutOfLineParts(OutOfLineParts&&) noexcept = default;
+        OutOfLineParts& operator=(OutOfLineParts&&) noexcept = default;
+
+        const Parts& get() const { return m_list ? *m_list : s_none; }
+        Parts& edit();
+        void set(Parts parts);
+        void shrinkToFit();
+
+    private:
+        static inline const Parts s_none{};
+        std::unique_ptr<Parts> m_list;
+    };
+
+    OutOfLineParts m_parts;
+
+protected:
     Pen m_pen;
 
 private:

@@ -42,6 +42,7 @@ void SpatialIndex::build(std::vector<Item> items)
     m_items = std::move(items);
 
     std::vector<Node> level;
+    level.reserve((m_items.size() + NodeCapacity - 1) / NodeCapacity);
     for (std::size_t i = 0; i < m_items.size(); i += NodeCapacity) {
         Node node;
         node.first = int(i);
@@ -57,6 +58,7 @@ void SpatialIndex::build(std::vector<Item> items)
         std::vector<Node>& below = m_levels.back();
         strSort(below, [](const Node& n) -> const Box& { return n.box; });
         std::vector<Node> up;
+        up.reserve((below.size() + NodeCapacity - 1) / NodeCapacity);
         for (std::size_t i = 0; i < below.size(); i += NodeCapacity) {
             Node node;
             node.first = int(i);

@@ -35,6 +35,8 @@ public:
     void removeLast();
     void clear() { m_points.clear(); ++m_revision; }
     void reserve(int n) { m_points.reserve(std::size_t(n)); }
+    // Frees the capacity beyond count(); the points and the revision stay.
+    void shrinkToFit() { m_points.shrink_to_fit(); }
 
     // Points i .. i + n - 1 as a new vector (clamped to the vector).
     Vector mid(int i, int n) const;

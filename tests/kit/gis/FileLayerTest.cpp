@@ -219,6 +219,32 @@ TEST_F(FileLayerTest, UndecodableRecordsKeepTheirNumberAndBytes)
     EXPECT_EQ(again[2].bytes, records[2].bytes);
 }
 
+TEST_F(FileLayerTest, UndecodableBytesFollowTheirRecordThroughPackUntilReplaced)
+{
+    auto layer = FileLayer::create(base(QStringLiteral("P")));
+    for (int i = 1; i <= 5; ++i)
+        layer->add(lotPolygon(i, 0, 1, i));
+    layer->save();
+    auto records = layerfiles::readEzd(readFile(base(QStringLiteral("P.EZD"))), QStringLiteral("P.EZD"));
+    for (int i : {1, 2, 4})
+        records[std::size_t(i)].bytes = records[std::size_t(i)].bytes.left(10 + i);
+    writeFile(base(QStringLiteral("P.EZD")), layerfiles::writeEzd(records));
+    QFile::remove(base(QStringLiteral("P.EZX")));
+
+    auto reopened = FileLayer::open(base(QStringLiteral("P")));
+    reopened->remove(1);
+    reopened->remove(3);   // undecodable, dropped by the pack
+    reopened->replace(5, lotPolygon(50, 0, 1, 55));
+    reopened->pack();
+    ASSERT_EQ(reopened->recordCount(), 3);
+    reopened->save();
+    const auto again = layerfiles::readEzd(readFile(base(QStringLiteral("P.EZD"))), QStringLiteral("P.EZD"));
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[0].bytes, records[1].bytes);
+    EXPECT_EQ(again[1].bytes, records[3].bytes);
+    EXPECT_EQ(again[2].bytes, saveEntity(lotPolygon(50, 0, 1, 55)));
+}
+
 TEST_F(FileLayerTest, DbfIsADBaseTableOfRecordNumbers)
 {
     auto layer = FileLayer::create(base(QStringLiteral("T")));

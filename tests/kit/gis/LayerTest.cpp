@@ -4,6 +4,9 @@
 #include "kit/gis/Layer.h"
 #include "kit/gis/Map.h"
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
+#include <random>
 
 using namespace gis;
 using namespace gistest;
@@ -104,6 +107,87 @@ TEST(Layer, KeepsItsOwnCopies)
     std::unique_ptr<Entity> copy = layer.loadEntity(n);
     static_cast<Polygon&>(*copy).points().set(0, {-50, -50});
     EXPECT_EQ(layer.entityAt(n)->extent(), Box(0, 0, 10, 10));
+}
+
+// Lookups against a scan of the live records through adds, deletes, undeletes, replaces,
+// reserves and packs, with IDs shared by several records and IDs from the ends of the range.
+TEST(Layer, FindByIdAgreesWithAScanOfTheLiveRecords)
+{
+    MemoryLayer layer(QStringLiteral("LOTS"));
+    std::mt19937 random(11);
+    const std::int32_t extremes[] = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), -1, 0};
+    auto someId = [&]() -> std::int32_t {
+        const unsigned r = random() % 100;
+        if (r < 80)
+            return std::int32_t(r * 7 % 300 + random() % 3 * 300);   // many repeats
+        if (r < 90)
+            return extremes[random() % 4];
+        return std::int32_t(random());
+    };
+    auto scan = [&] {
+        std::map<std::int32_t, int> first;
+        for (int n = layer.recordCount(); n >= 1; --n)
+            if (layer.isLive(n))
+                first[layer.entityAt(n)->id()] = n;
+        return first;
+    };
+    std::vector<std::int32_t> seen(std::begin(extremes), std::end(extremes));
+    auto checkAll = [&](int step) {
+        const std::map<std::int32_t, int> first = scan();
+        for (std::int32_t id : seen) {
+            const auto it = first.find(id);
+            ASSERT_EQ(layer.findById(id), it == first.end() ? 0 : it->second) << "id " << id << " at step " << step;
+        }
+    };
+    for (int step = 1; step <= 6000; ++step) {
+        const unsigned op = random() % 10;
+        const int n = layer.recordCount() > 0 ? int(1 + random() % unsigned(layer.recordCount())) : 0;
+        if (op < 5 || n == 0) {
+            seen.push_back(someId());
+            layer.add(lotPolygon(0, 0, 1, seen.back()));
+        } else if (op < 7) {
+            layer.remove(n);
+        } else if (op < 8) {
+            layer.undelete(n);
+        } else if (op < 9 && layer.isLive(n)) {
+            seen.push_back(someId());
+            layer.replace(n, lotPolygon(0, 0, 1, seen.back()));
+        } else if (step % 1500 == 0) {
+            layer.pack();
+        } else if (step % 700 == 0) {
+            layer.reserve(layer.recordCount() * 3);
+        }
+        if (step % 50 == 0)
+            checkAll(step);
+    }
+    checkAll(0);
+}
+
+TEST(Layer, TakesEntitiesWithoutSpareRoom)
+{
+    MemoryLayer layer(QStringLiteral("L"));
+    const Polygon square = lotPolygon(0, 0, 5);
+    auto lot = std::make_unique<Polygon>();
+    lot->points().reserve(100);
+    for (const Point& p : square.points().points())
+        lot->points().append(p);
+    EXPECT_TRUE(lot->parts().empty());   // a list made by a look through the changing accessor
+    layer.reserve(10);
+    const int n = layer.add(std::move(lot));
+    const auto& kept = static_cast<const Polygon&>(*layer.entityAt(n));
+    EXPECT_EQ(kept.points().points().capacity(), 4u);
+    EXPECT_EQ(kept.points(), square.points());
+    EXPECT_TRUE(kept.parts().empty());
+    EXPECT_EQ(layer.recordExtent(n), Box(0, 0, 5, 5));
+
+    Polygon twoRings(Vector{{0, 0}, {4, 0}, {4, 4}, {1, 1}, {2, 1}, {2, 2}});
+    twoRings.parts().reserve(50);
+    twoRings.parts() = {0, 3};
+    layer.replace(n, twoRings);
+    const auto& replaced = static_cast<const Polygon&>(*layer.entityAt(n));
+    EXPECT_EQ(replaced.parts(), (Parts{0, 3}));
+    EXPECT_EQ(replaced.parts().capacity(), 2u);
+    EXPECT_EQ(static_cast<const Polygon&>(*layer.loadEntity(n)).parts(), (Parts{0, 3}));
 }
 
 TEST(Layer, RefusesEntitiesItCouldNotStore)

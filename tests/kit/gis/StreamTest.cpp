@@ -5,6 +5,7 @@
 #include "kit/gis/Errors.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <utility>
 
 using namespace gis;
 using namespace gistest;
@@ -205,6 +206,27 @@ TEST(Entity, AssignTakesOverValuesOfTheSameKindOnly)
     TrueTypeText t;
     t.assign(*text);
     EXPECT_TRUE(sameEntity(t, *text));
+}
+
+TEST(Entity, PartsListGoesWithCopiesAndKeepsItsPlace)
+{
+    Polyline line(Vector{{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    EXPECT_TRUE(std::as_const(line).parts().empty());
+    Parts& parts = line.parts();
+    line.setParts({0, 2});
+    EXPECT_EQ(parts, (Parts{0, 2}));   // the reference sees what was set
+    Polyline copy(line);
+    line.setParts({});
+    EXPECT_TRUE(parts.empty());
+    EXPECT_EQ(copy.parts(), (Parts{0, 2}));
+    copy = line;
+    EXPECT_TRUE(copy.parts().empty());
+    copy.assign(Polyline(Vector{{5, 5}, {6, 6}}));
+    EXPECT_TRUE(copy.parts().empty());
+    line.parts().push_back(1);
+    copy.assign(line);
+    EXPECT_EQ(copy.parts(), (Parts{1}));
+    EXPECT_EQ(copy.outlines().size(), 2u);
 }
 
 TEST(Entity, ExtentFollowsEveryChangeOfThePoints)
