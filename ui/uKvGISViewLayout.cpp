@@ -109,6 +109,8 @@ void TKvGISView::setupUi()
     setStatusBar(StatusBar);
 
     setupMenus();
+    connectEditingCommands();
+    connectOtherCommands();
 }
 
 void TKvGISView::setupMenus()
@@ -260,9 +262,11 @@ void TKvGISView::setupPointSet()
     PointSet->addField(QStringLiteral("Azimuth"), forms::FieldType::String, 20);
     m_dataSource = std::make_unique<forms::DataSource>(PointSet);
     DataSource = m_dataSource.get();
+    // Every post, delete and move of the point table draws the map again (the outline being
+    // entered and the selected contour follow the table).
     const auto repaintMap = [this](forms::DataSet&) {
         if (MainView)
-            MainView->refresh();
+            MainView->repaint();
     };
     PointSet->afterPost = repaintMap;
     PointSet->afterDelete = repaintMap;
