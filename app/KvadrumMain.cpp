@@ -4,6 +4,7 @@
 #include "kit/forms/widgets/Application.h"
 #include "kit/forms/widgets/FontSubstitution.h"
 #include "kit/forms/widgets/MessageBox.h"
+#include "data/uKvModuleLots.h"
 #include "ui/uKvGISView.h"
 #include <QDir>
 
@@ -34,5 +35,7 @@ int main(int argc, char** argv)
     }
     view.show();
     // Closing the main window ends the message loop.
-    return application.exec();
+    const int result = application.exec();
+    KvLotsModule->SetLotCardHook(nullptr); // the card's map view goes with the window
+    return result;
 }

@@ -16,6 +16,7 @@
 #include "map/uKvModuleGIS.h"
 #include "reports/uKvReportManager.h"
 #include "ui/uKvGISView.h"
+#include "ui/uKvLotInfoView.h"
 #include "ui/uKvLayerSideBar.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
@@ -118,6 +119,8 @@ void TKvAppModule::AfterMainForm(bool fillLayerBar)
         KvGISView->OnGetLayerLabel = [](const QString& LayerName, int RecNo, forms::Variant& Value) {
             KvLayersModule->GetLayerLabel(LayerName, RecNo, Value);
         };
+        // The lots module opens the lot card over the main map and its command line.
+        KvLotsModule->SetLotCardHook(LotCardHook(*KvGISView->GIS(), *KvGISView->CmdLineMain, HasRegions(), KvGISView));
     }
     LoadBlocksAndLots();
 }

@@ -40,8 +40,8 @@ QIcon paintedIcon(QSize size, const QColor& colour, int index, bool circle)
 
 void fill(forms::ImageList& list, const Picture* pictures, int count, const QSet<int>& circles)
 {
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    // The desktop's own theme first; the theme the program installs fills the gaps.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     for (int i = 0; i < count; ++i) {
         const bool circle = circles.contains(i);
         QIcon icon = circle || !pictures[i].themeName ? QIcon() : QIcon::fromTheme(QLatin1String(pictures[i].themeName));
@@ -59,28 +59,28 @@ const Picture kImages[TKvResourceModule::imageCount] = {
     {"zoom-in", Qt::darkBlue},                {"zoom-out", Qt::darkBlue},
     {"zoom-fit-best", Qt::darkBlue},          {"zoom-original", Qt::darkBlue},
     {"go-previous", Qt::darkBlue},            {"input-mouse", Qt::darkGray},
-    {"transform-move", Qt::darkGray},         {"accessories-calculator", Qt::darkMagenta},
-    {"view-fullscreen", Qt::darkCyan},        {"view-refresh", Qt::darkGreen},
+    {"input-touchpad", Qt::darkGray},         {"accessories-calculator", Qt::darkMagenta},
+    {"view-fullscreen", Qt::darkCyan},        {"software-update-available", Qt::darkGreen},
     {"preferences-system", Qt::darkGray},     {"user-info", Qt::darkYellow},
     {"document-new", Qt::darkGreen},          {"list-add", Qt::darkGreen},
     {"list-remove", Qt::darkRed},             {"x-office-document", Qt::blue},
     {"printer", Qt::darkGray},                {"document-properties", Qt::darkYellow},
     {"edit-find", Qt::darkBlue},              {"zoom-fit-best", Qt::darkCyan},
-    {"zoom-original", Qt::darkCyan},          {"transform-move", Qt::darkMagenta},
-    {"document-edit", Qt::darkYellow},        {"document-save", Qt::darkBlue},
-    {"document-open", Qt::darkYellow},        {"x-office-drawing", Qt::darkGreen},
-    {"find-location", Qt::darkCyan},          {"edit-delete", Qt::darkRed},
-    {"emblem-ok", Qt::darkGreen},             {"edit-undo", Qt::darkRed},
+    {"zoom-original", Qt::darkCyan},          {"view-restore", Qt::darkMagenta},
+    {"accessories-text-editor", Qt::darkYellow}, {"document-save", Qt::darkBlue},
+    {"document-open", Qt::darkYellow},        {"insert-image", Qt::darkGreen},
+    {"go-jump", Qt::darkCyan},          {"edit-delete", Qt::darkRed},
+    {"emblem-default", Qt::darkGreen},        {"edit-undo", Qt::darkRed},
     {"help-browser", Qt::blue},               {"x-office-spreadsheet", Qt::darkGreen},
 };
 
 const Picture kSmallImages[TKvResourceModule::smallImageCount] = {
-    {"text-x-generic", Qt::darkGreen},   {"media-record", Qt::darkBlue},
+    {"insert-text", Qt::darkGreen},   {"media-record", Qt::darkBlue},
     {"list-add", Qt::darkGreen},         {"list-remove", Qt::darkRed},
-    {"document-edit", Qt::darkYellow},   {"edit-paste", Qt::darkGray},
+    {"accessories-text-editor", Qt::darkYellow}, {"edit-paste", Qt::darkGray},
     {"edit-copy", Qt::darkGray},         {"go-home", Qt::darkCyan},
-    {"view-grid", Qt::darkMagenta},      {"media-record", Qt::darkRed},
-    {"folder", Qt::darkYellow},          {"emblem-ok", Qt::darkGreen},
+    {"insert-object", Qt::darkMagenta},      {"media-record", Qt::darkRed},
+    {"folder-visiting", Qt::darkYellow}, {"emblem-default", Qt::darkGreen},
     {"edit-undo", Qt::darkRed},
 };
 
