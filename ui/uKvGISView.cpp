@@ -18,7 +18,11 @@
 #include "map/uKvEzScene.h"
 #include "map/uKvModuleGIS.h"
 #include "ui/uDBGrid.h"
+#include "ui/uKvAerial.h"
+#include "ui/uKvFinderLot.h"
+#include "ui/uKvFinderStreets.h"
 #include "ui/uKvLayerSideBar.h"
+#include "ui/uKvMeasureCommand.h"
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QSplitter>
@@ -66,8 +70,13 @@ TKvGISView::~TKvGISView()
     // FormDestroy: the scenes go with the window; the command line ends its actions before
     // the view they draw on.
     forms::HintHook::setHandler(nullptr);
-    if (CmdLineMain)
+    if (CmdLineMain) {
         CmdLineMain->clear();
+        CmdLineMain->onUnknownCommand = nullptr;
+        CmdLineMain->onAfterCommand = nullptr;
+    }
+    if (ActionLauncher)
+        ActionLauncher->onTrackedEntity = nullptr;
     if (m_gis && m_gis->beforePaintEntity)
         m_gis->beforePaintEntity = nullptr;
     if (KvGISView == this)
@@ -149,6 +158,8 @@ void TKvGISView::BindMap(gis::Map& GIS)
         MainViewShowHint(layer, recNo, text, show);
     };
     MainView->onZoomChange = [this](double) {
+        if (m_aerial)
+            m_aerial->AerialView->refresh();
         if (OnMapZoomChanged)
             OnMapZoomChanged();
     };

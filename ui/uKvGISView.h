@@ -18,17 +18,23 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QSplitterHandle;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TfrmAerial;
 class TKvDataSet;
 class TKvEzScene;
+class TKvLotFinder;
+class TKvMeasureCommand;
+class TKvStreetsFinder;
 class TKvLayerSideBar;
 class TKvPointSetController;
 class TsxDBGrid;
@@ -107,6 +113,40 @@ public:
     void ZoomToRecord(const QString& LayerName, int RecNo);
     // The state the paint hook reads.
     TKvSelectionPaint SelectionPaintState() const;
+
+    // --- editing (uKvGISViewEditing.cpp)
+    // On: the tree is disabled, the point grid accepts input on the info colour; off: the
+    // tree is enabled, the grid is read-only and silver.
+    void SetPointInput(bool Value);
+    void acNewLotExecute();
+    void acAddLotContourExecute();
+    void acEditLotContourExecute();
+    void acNewCadastralBlockExecute();
+    void acEditCadastralBlockExecute();
+    void acCommitExecute();
+    void acRollBackExecute();
+    void acDeleteLotContourExecute();
+    void acDeleteLotExecute();
+    void acDeleteCadastralBlockExecute();
+    void acViewLotDataExecute();
+
+    // --- other commands (uKvGISViewCommands.cpp)
+    void acRefreshLotsExecute();
+    void acSettingsExecute();
+    void acPersInfoExecute();
+    void N1Click();
+    void N33Click();
+    void acFindStreetExecute();
+    void acFindLotExecute();
+    void StreetFound(int Value);
+    void LotFound(int Value);
+    void acAerialExecute();
+    // The help file: the program folder + "Help/Help.chm".
+    static QString HelpFileName();
+    TKvStreetsFinder* StreetsFinder() const { return m_streetsFinder.get(); }
+    TKvLotFinder* LotFinder() const { return m_lotFinder.get(); }
+    TfrmAerial* Aerial() const { return m_aerial; }
+    TKvMeasureCommand* MeasureCommand() const { return m_measure.get(); }
 
     // --- navigation
     // Zoom wheel rule: one notch (120) zooms by 90 percent; without the invert flag the
@@ -205,6 +245,9 @@ private:
     void RestorePanelSizes();
     void SavePanelSizes();
     void SyncSnapActions();
+    void connectEditingCommands();
+    void connectOtherCommands();
+    void SetSnap(int Action);
 
     // The kit command issued after clearing the command line.
     void MapCommand(const char* Command);
@@ -235,6 +278,20 @@ private:
     QTreeWidgetItem* SelectedNode() const;
     bool PaintHook(const QString& LayerName, int RecNo, gis::Entity& Entity, gis::EntityList& Extras);
 
+    // editing
+    void MainViewEndRepaint(QPainter& Painter);
+    void CommitNewLot(const gis::Vector& Points);
+    void CommitAddContour(const gis::Vector& Points);
+    void CommitEditContour(const gis::Vector& Points);
+    bool CommitBlock(const gis::Vector& Points);
+    void EndEditing();
+    void DeleteCurrentLot();
+    // The lots scene rebuilt by lot ID over the reloaded layer.
+    void RelinkLotsScene(const std::vector<int>& LotIDs);
+    void SwitchMeasuring(bool On);
+    void MeasureResult(const gis::Vector& Points);
+    void FindSheet(int Scale);
+
     gis::Map* m_gis = nullptr;
     bool m_hasStreets = false;
     std::unique_ptr<TKvEzScene> m_lotsScene;
@@ -242,6 +299,10 @@ private:
     std::unique_ptr<forms::DataSource> m_dataSource;
     std::unique_ptr<gis::ActionLauncher> m_launcher;
     forms::WheelNotches m_forwardedWheel;
+    std::unique_ptr<TKvStreetsFinder> m_streetsFinder;
+    std::unique_ptr<TKvLotFinder> m_lotFinder;
+    std::unique_ptr<TKvMeasureCommand> m_measure;
+    TfrmAerial* m_aerial = nullptr;  // a child window of this one
 };
 
 // The window made by the program body; null before and after.

@@ -77,19 +77,21 @@ TEST(MainWindow, WheelZoomsByNinetyPercentPerNotchInTheFlagsDirection)
     EXPECT_EQ(KvWheelZoom(30, true), (std::pair<bool, int>(true, 30)));
 }
 
-TEST(MainWindow, ItsOwnCommandsRunAndTheOthersWaitForTheirUnits)
+TEST(MainWindow, CommandsShowTheirStateAtOnce)
 {
     WindowFixture fixture;
     TKvGISView& view = fixture.openWindow();
     // The state shows at once, before any input.
     for (forms::Action* action : {view.acZoomIn, view.acZoomOut, view.acZoomRect, view.acZoomAll, view.acPanning,
-                                  view.acDefault, view.acExit, view.acGoToPoint, view.acFastZoomIn, view.acFastZoomOut})
+                                  view.acDefault, view.acExit, view.acGoToPoint, view.acFastZoomIn, view.acFastZoomOut,
+                                  view.acNewLot, view.acSettings, view.acMeasure, view.acFindLot, view.acSnap1})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    for (forms::Action* action : {view.acZoomPrev, view.acNewLot, view.acSettings, view.acMeasure, view.acFindLot,
-                                  view.acCommit, view.acSnap1, view.acLocateLot})
+    // No previous view, no point input, no current lot yet.
+    for (forms::Action* action : {view.acZoomPrev, view.acCommit, view.acRollBack, view.acLocateLot,
+                                  view.acAddLotContour, view.acDeleteLot, view.acNewCadastralBlock})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    EXPECT_FALSE(view.N1->isEnabled());
-    EXPECT_FALSE(view.N33->isEnabled());
+    EXPECT_TRUE(view.N1->isEnabled());
+    EXPECT_TRUE(view.N33->isEnabled());
     EXPECT_FALSE(view.miFindStreet->isVisible()); // no street list in this town
 
     // The tool buttons issue the kit's commands on a cleared command line.

@@ -1,0 +1,377 @@
+// Editing lots and blocks in the main window on a real database: new lots typed into the
+// point grid, contours added and deleted, lots deleted, blocks created and refused, rollback,
+// reloading the lots, and the dialogs of the other commands.
+#include "MainWindowFixture.h"
+#include "app/uKvModal.h"
+#include "data/uKvDataSet.h"
+#include "data/uKvIB.h"
+#include "data/uKvPtSet.h"
+#include "data/ukvModuleCadastralBlocks.h"
+#include "kit/forms/core/Numbers.h"
+#include "kit/forms/widgets/Action.h"
+#include "kit/forms/widgets/ValueListEditor.h"
+#include "kit/gis/CmdLine.h"
+#include "kit/gis/DrawBox.h"
+#include "kit/gis/Map.h"
+#include "kit/gis/PolyEntities.h"
+#include "map/uKvAdditionalEntities.h"
+#include "map/uKvEzScene.h"
+#include "ui/uDBGrid.h"
+#include <QDialog>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace mainwindowtest;
+
+namespace {
+
+enum Column { colNumber, colX, colY };
+
+gis::Vector square(double x, double y, double side)
+{
+    return gis::Vector{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
+
+class Editing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forms::setDecimalSeparatorOverride(QLatin1Char(','));
+        ASSERT_TRUE(fixture.data.error().isEmpty()) << fixture.data.error().toStdString();
+        KvLotsModule->GetStorage().SetDatabase(&fixture.data.mainDatabase());
+        blocks.SetDatabase(&fixture.data.mainDatabase());
+        KvLotsModule->SetLotCardHook([this](int recNo, db::Transaction&) {
+            cardRecords.push_back(recNo);
+            return cardAnswer;
+        });
+        // The town's lots (IDs 1 to 3) stored as the map shows them; new lots follow them.
+        fixture.data.value(QStringLiteral("SELECT GEN_ID(LOTS_GEN, 10) FROM RDB$DATABASE"));
+        for (int recNo : {fixture.town().lotA, fixture.town().lotB, fixture.town().lotC}) {
+            auto lot = fixture.layer("LOTS").loadEntity(recNo);
+            KvLotsModule->GetStorage().SaveEntity(QStringLiteral("LOTS"), static_cast<gis::VectorEntity&>(*lot));
+        }
+        fixture.openWindow();
+    }
+    void TearDown() override
+    {
+        KvLotsModule->SetLotCardHook(nullptr);
+        forms::setDecimalSeparatorOverride(std::nullopt);
+    }
+    TKvGISView& view() { return fixture.view(); }
+    // Runs an action as its control would: only when it is enabled.
+    void run(forms::Action* action)
+    {
+        fixture.updateActions();
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        action->trigger();
+    }
+    // The points of the open point table replaced by the given (easting, northing) vector.
+    void enter(const gis::Vector& points)
+    {
+        view().PointSet->close();
+        view().PointSetController->LoadFromVector(&points);
+        view().PointSet->open();
+    }
+    QTreeWidgetItem* lotNode(int lot, int contour = 0) const
+    {
+        QTreeWidgetItem* node = fixture.view().TreeView->topLevelItem(lot);
+        return contour > 0 ? node->child(contour - 1) : node;
+    }
+    int count(const QString& sql, const QVariantList& params = {})
+    {
+        return fixture.data.value(sql, params).toInt();
+    }
+    std::unique_ptr<gis::Entity> lotRecord(int recNo) { return fixture.layer("LOTS").loadEntity(recNo); }
+
+    WindowFixture fixture;
+    TKvCadastralBlocksModule blocks;
+    std::vector<int> cardRecords;
+    bool cardAnswer = true;
+};
+
+struct Typed {
+    QString x, y;
+};
+
+} // namespace
+
+TEST_F(Editing, ANewLotTypedIntoTheGridIsStoredAndShown)
+{
+    run(view().acNewLot);
+    EXPECT_EQ(view().EditMode, 1);
+    EXPECT_TRUE(view().PointInput);
+    EXPECT_FALSE(view().TreeView->isEnabled());
+    TsxDBGrid& grid = *view().dbgPoints;
+    const Typed points[] = {{"6531,20", "1340,05"}, {"6531,20", "1360,05"}, {"6551,20", "1360,05"}};
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.tableModel()->index(0, colX)).center());
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        for (const QString& text : {points[i].x, points[i].y}) {
+            QTest::keyClicks(&grid, text.left(1));
+            ASSERT_NE(grid.activeEditor(), nullptr);
+            QTest::keyClicks(grid.activeEditor(), text.mid(1));
+            QTest::keyClick(grid.activeEditor(), Qt::Key_Return);
+            if (text == points[i].x)
+                QTest::keyClick(&grid, Qt::Key_Right);
+        }
+        QTest::keyClick(&grid, Qt::Key_Left);
+        if (i + 1 < std::size(points))
+            QTest::keyClick(&grid, Qt::Key_Down);
+    }
+
+    const int lotsBefore = count(QStringLiteral("SELECT COUNT(*) FROM LOTS"));
+    const int recordsBefore = fixture.layer("LOTS").recordCount();
+    run(view().acCommit);
+    EXPECT_EQ(view().EditMode, 0);
+    EXPECT_FALSE(view().PointInput);
+    EXPECT_TRUE(view().TreeView->isEnabled());
+
+    const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS")), lotsBefore + 1);
+    EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT X, Y FROM LOTS_POINTS WHERE LOTS_ID=:I ORDER BY ID"), {id}),
+              (QList<QVariantList>{{1340.05, 6531.2}, {1360.05, 6531.2}, {1360.05, 6551.2}}));
+    // One contour: an empty parts list, no parts rows.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_PARTS WHERE LOTS_ID=:I"), {id}), 0);
+    EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT POSITIVE FROM LOTS_CONTOURS WHERE LOT_ID=:I"), {id}),
+              (QList<QVariantList>{{QStringLiteral("Y")}}));
+    // The layer holds it, the card opened for its record and the tree lists it by name.
+    ASSERT_EQ(fixture.layer("LOTS").recordCount(), recordsBefore + 1);
+    const auto stored = lotRecord(recordsBefore + 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->id(), id);
+    EXPECT_EQ(cardRecords, std::vector<int>{recordsBefore + 1});
+    const QTreeWidgetItem* node = view().TreeView->currentItem();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0), QStringLiteral("Контур 1"));
+    EXPECT_EQ(node->parent()->text(0), QStringLiteral("Неизвестный"));
+}
+
+TEST_F(Editing, TooFewPointsKeepTheModeOpenWithItsMessage)
+{
+    struct Case {
+        forms::Action* TKvGISViewActions::*open;
+        const char* layer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&TKvGISViewActions::acNewLot, "LOTS", "Контур должен содержать более двух точек!"},
+        {&TKvGISViewActions::acNewCadastralBlock, "CADASTRAL_BLOCKS", "Квартал должен содержать более двух точек!"},
+    };
+    for (const Case& c : cases) {
+        fixture.map().setCurrentLayer(QString::fromLatin1(c.layer));
+        run(view().*c.open);
+        enter(gis::Vector{{0, 0}, {10, 10}});
+        fixture.boxes.clear();
+        run(view().acCommit);
+        ASSERT_EQ(fixture.boxes.size(), 1u) << c.layer;
+        EXPECT_EQ(fixture.boxes[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(fixture.boxes[0].caption, QStringLiteral("Внимание!"));
+        EXPECT_TRUE(view().PointInput);
+        run(view().acRollBack);
+        EXPECT_EQ(view().EditMode, 0);
+    }
+}
+
+TEST_F(Editing, ANewLotWhoseCardIsCancelledLeavesTheMapButStaysStored)
+{
+    cardAnswer = false;
+    const int lotsBefore = count(QStringLiteral("SELECT COUNT(*) FROM LOTS"));
+    run(view().acNewLot);
+    enter(square(1000, 1000, 20));
+    run(view().acCommit);
+    EXPECT_EQ(view().EditMode, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS")), lotsBefore + 1);
+    const int recNo = fixture.layer("LOTS").recordCount();
+    EXPECT_FALSE(fixture.layer("LOTS").isLive(recNo));
+    EXPECT_EQ(view().LotsScene().GetCount(), 0);
+}
+
+TEST_F(Editing, AContourAddedAndDeletedKeepsTheOtherContoursSigns)
+{
+    // Lot C: three contours signed Y, N, Y.
+    for (const char* sign : {"Y", "N", "Y"})
+        fixture.data.exec(QStringLiteral("INSERT INTO LOTS_CONTOURS (LOT_ID, ID, POSITIVE) "
+                                         "VALUES (3, GEN_ID(LOTS_CONTOURS_GEN, 1), :S)"),
+                          {QString::fromLatin1(sign)});
+    fixture.clickMap(320, 20);
+    ASSERT_EQ(view().TreeView->topLevelItemCount(), 1);
+    fixture.clickNode(lotNode(0));
+    run(view().acAddLotContour);
+    EXPECT_EQ(view().EditMode, 2);
+    enter(square(480, 0, 40));
+    run(view().acCommit);
+    const QString signs = QStringLiteral("SELECT POSITIVE FROM LOTS_CONTOURS WHERE LOT_ID=3 ORDER BY ID");
+    EXPECT_EQ(fixture.data.rows(signs), (QList<QVariantList>{{"Y"}, {"N"}, {"Y"}, {"Y"}}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_PARTS WHERE LOTS_ID=3")), 4);
+    EXPECT_EQ(lotRecord(fixture.town().lotC)->outlines().size(), 4u);
+    ASSERT_EQ(lotNode(0)->childCount(), 4);
+
+    // Deleting contour 2 (the "N" one) takes its sign row; the others keep theirs.
+    fixture.clickNode(lotNode(0, 2));
+    run(view().acDeleteLotContour);
+    EXPECT_EQ(fixture.data.rows(signs), (QList<QVariantList>{{"Y"}, {"Y"}, {"Y"}}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_PARTS WHERE LOTS_ID=3")), 3);
+    const auto lot = lotRecord(fixture.town().lotC);
+    ASSERT_EQ(lot->outlines().size(), 3u);
+    EXPECT_DOUBLE_EQ(lot->outlines()[1].at(0).x, 420);
+    EXPECT_EQ(lotNode(0)->childCount(), 3);
+    EXPECT_TRUE(fixture.boxes.empty()) << "no question for one of several contours";
+}
+
+TEST_F(Editing, ALotIsDeletedOnlyAfterYes)
+{
+    struct Case {
+        forms::MessageBox::Result answer;
+        bool deleted;
+    };
+    const Case cases[] = {{forms::MessageBox::Result::No, false}, {forms::MessageBox::Result::Yes, true}};
+    for (const Case& c : cases) {
+        fixture.clickMap(10, 10);
+        fixture.clickNode(lotNode(0));
+        fixture.answer = c.answer;
+        fixture.boxes.clear();
+        run(view().acDeleteLot);
+        ASSERT_EQ(fixture.boxes.size(), 1u);
+        EXPECT_EQ(fixture.boxes[0].text, QStringLiteral("Удалить участок?"));
+        EXPECT_EQ(fixture.boxes[0].caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS WHERE ID=1")), c.deleted ? 0 : 1);
+        EXPECT_EQ(fixture.layer("LOTS").isLive(fixture.town().lotA), !c.deleted);
+        EXPECT_EQ(view().TreeView->currentItem() == nullptr, c.deleted);
+    }
+}
+
+TEST_F(Editing, BlockNamesAreCheckedBeforeTheBlockIsWritten)
+{
+    fixture.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
+    const QString thirty = QString(30, QLatin1Char('7'));
+    struct Case {
+        QString name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {thirty, true},
+        {QString(31, QLatin1Char('8')), false},
+        {thirty, false}, // a duplicate of the first
+        {QStringLiteral("   "), false},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        run(view().acNewCadastralBlock);
+        EXPECT_EQ(view().EditMode, 4);
+        view().ListEditor->setValue(QStringLiteral("Номер квартала"), c.name);
+        enter(square(0, 500, 50));
+        fixture.boxes.clear();
+        const int records = fixture.layer("CADASTRAL_BLOCKS").recordCount();
+        run(view().acCommit);
+        if (c.accepted) {
+            ++stored;
+            EXPECT_TRUE(fixture.boxes.empty());
+            EXPECT_EQ(view().EditMode, 0);
+            EXPECT_EQ(fixture.layer("CADASTRAL_BLOCKS").recordCount(), records + 1);
+            EXPECT_EQ(view().TreeView->currentItem()->text(0), c.name);
+            continue;
+        }
+        ASSERT_EQ(fixture.boxes.size(), 1u) << c.name.size();
+        EXPECT_EQ(fixture.boxes[0].text, QStringLiteral("Имя квартала некорректно!\rПожалуйста, проверте его"));
+        EXPECT_EQ(view().EditMode, 4);
+        EXPECT_EQ(fixture.layer("CADASTRAL_BLOCKS").recordCount(), records);
+        run(view().acRollBack);
+    }
+    EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT NAME FROM CADASTRAL_BLOCKS")), (QList<QVariantList>{{thirty}}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CADASTRAL_BLOCK_POINTS")), stored * 5);
+}
+
+TEST_F(Editing, RollingBackAContourEditLeavesEverythingAsItWas)
+{
+    fixture.clickMap(320, 20);
+    fixture.clickNode(lotNode(0, 2));
+    const auto before = lotRecord(fixture.town().lotC);
+    const auto rowsBefore = fixture.data.rows(QStringLiteral("SELECT X, Y FROM LOTS_POINTS WHERE LOTS_ID=3 ORDER BY ID"));
+    run(view().acEditLotContour);
+    EXPECT_EQ(view().EditMode, 3);
+    enter(square(700, 700, 5));
+    run(view().acRollBack);
+    EXPECT_EQ(view().EditMode, 0);
+    EXPECT_FALSE(view().PointInput);
+    // The grid shows the stored contour again, its node selected.
+    ASSERT_NE(view().TreeView->currentItem(), nullptr);
+    EXPECT_EQ(view().TreeView->currentItem()->text(0), QStringLiteral("Контур 2"));
+    ASSERT_EQ(view().PointSetController->GetRecordCount(), 4);
+    EXPECT_DOUBLE_EQ(view().PointSetController->PointList().Items(1)->Y, 360);
+    EXPECT_EQ(lotRecord(fixture.town().lotC)->outlines(), before->outlines());
+    EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT X, Y FROM LOTS_POINTS WHERE LOTS_ID=3 ORDER BY ID")),
+              rowsBefore);
+}
+
+TEST_F(Editing, ReloadingTheLotsShowsOthersLotsAndKeepsTheSelectedLot)
+{
+    fixture.clickMap(320, 20);
+    ASSERT_EQ(view().LotsScene().GetCount(), 1);
+    // Another workstation deletes lot B and adds a lot: lot C moves to another record.
+    TKvIBStorage other;
+    other.SetDatabase(&fixture.data.mainDatabase());
+    other.DeleteEntity(QStringLiteral("LOTS"), *lotRecord(fixture.town().lotB));
+    gis::Polygon added(square(600, 0, 30));
+    other.SaveEntity(QStringLiteral("LOTS"), added);
+
+    run(view().acRefreshLots);
+    const gis::Layer& layer = fixture.layer("LOTS");
+    std::vector<int> ids;
+    for (int n = 1; n <= layer.recordCount(); ++n)
+        if (layer.isLive(n))
+            ids.push_back(layer.loadEntity(n)->id());
+    EXPECT_EQ(ids, (std::vector<int>{1, 3, added.id()}));
+    const TKvEzObject* selected = view().LotsScene().GetSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(layer.loadEntity(selected->ID)->id(), 3);
+    EXPECT_EQ(selected->Entity->id(), 3);
+    EXPECT_EQ(view().HighlightedLot.RecNo, selected->ID);
+}
+
+TEST_F(Editing, TheDialogCommandsOpenTheirDialogs)
+{
+    struct Case {
+        forms::Action* TKvGISViewActions::*action;
+        QAction* TKvGISView::*item;
+        const char* dialogClass;
+    };
+    const Case cases[] = {
+        {&TKvGISViewActions::acSettings, nullptr, "TKvSettingsView"},
+        {&TKvGISViewActions::acPersInfo, nullptr, "TKvPersInfoForm"},
+        {nullptr, &TKvGISView::N33, "TKvViewAbout"},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> shown;
+        TKvModalRunnerScope runner([&](QDialog& dialog) {
+            shown.push_back(QString::fromLatin1(dialog.metaObject()->className()));
+            return int(QDialog::Rejected);
+        });
+        if (c.action)
+            run(view().*c.action);
+        else
+            (view().*c.item)->trigger();
+        EXPECT_EQ(shown, std::vector<QString>{QString::fromLatin1(c.dialogClass)});
+    }
+}
+
+TEST_F(Editing, SnapCommandsSetTheCommandLinesSnap)
+{
+    struct Case {
+        forms::Action* TKvGISViewActions::*action;
+        gis::ObjectSnap mode;
+        bool overrideOn;
+    };
+    const Case cases[] = {
+        {&TKvGISViewActions::acSnap1, gis::ObjectSnap::osCenter, false},
+        {&TKvGISViewActions::acSnap6, gis::ObjectSnap::osCenter, true},
+        {&TKvGISViewActions::acSnap3, gis::ObjectSnap::osIntersect, false},
+        {&TKvGISViewActions::acSnap8, gis::ObjectSnap::osTangent, false},
+    };
+    for (const Case& c : cases) {
+        run(view().*c.action);
+        EXPECT_EQ(view().CmdLineMain->snaps.mode, c.mode);
+        EXPECT_EQ(view().CmdLineMain->snaps.overrideOn, c.overrideOn);
+        EXPECT_TRUE((view().*c.action)->isChecked());
+    }
+}

@@ -1,0 +1,433 @@
+// Editing of lots and cadastral blocks through the point grid: the five edit modes, their
+// commit and rollback, the delete commands, the lot card command and the outline drawn
+// while points are entered.
+#include "data/uKvDataSet.h"
+#include "data/uKvDbObject.h"
+#include "data/uKvIB.h"
+#include "data/uKvModuleLots.h"
+#include "data/uKvPtSet.h"
+#include "data/ukvModuleCadastralBlocks.h"
+#include "kit/db/Query.h"
+#include "kit/db/Transaction.h"
+#include "kit/forms/core/Field.h"
+#include "kit/forms/widgets/Action.h"
+#include "kit/forms/widgets/Colors.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include "kit/forms/widgets/ValueListEditor.h"
+#include "kit/gis/BoxEntities.h"
+#include "kit/gis/CmdLine.h"
+#include "kit/gis/DrawBox.h"
+#include "kit/gis/FontTool.h"
+#include "kit/gis/Map.h"
+#include "kit/gis/PolyEntities.h"
+#include "map/uKvAdditionalEntities.h"
+#include "map/uKvEzScene.h"
+#include "map/uKvEzUtils.h"
+#include "ui/uDBGrid.h"
+#include "ui/uKvGISView.h"
+#include <QTreeWidget>
+
+namespace {
+
+const QString kLots = QStringLiteral("LOTS");
+const QString kBlocks = QStringLiteral("CADASTRAL_BLOCKS");
+const QString kBlockNameRow = QStringLiteral("Номер квартала");
+
+constexpr gis::Colour kGreen = 0x008000;
+constexpr gis::Colour kBlue = 0xFF0000;
+constexpr gis::Colour kRed = 0x0000FF;
+
+using MB = forms::MessageBox;
+
+bool askDelete(const QString& question, QWidget* parent)
+{
+    return MB::show(question, QStringLiteral("Подтверждение"), MB::Icon::Question, MB::Buttons::YesNo,
+                    MB::Result::Default, parent)
+        == MB::Result::Yes;
+}
+
+// The lot's name in the scene: its address, "Неизвестный" without one.
+QString lotName(int LotID)
+{
+    const forms::Variant address = KvLotsModule->LotValue(LotID, QStringLiteral("ADDRESS"));
+    return address.isClear() ? QStringLiteral("Неизвестный") : address.toString();
+}
+
+// Deletes the sign row of contour Index (from 0) of the lot: the Index-th LOTS_CONTOURS row
+// of the lot in ascending ID order, so the later contours keep their own signs.
+void deleteContourSign(int LotID, int Index)
+{
+    TKvDbObject object = KvDbObjectSource->GetDbObject(2);
+    db::Query& query = *object.Query;
+    try {
+        query.setSql(QStringLiteral("SELECT ID FROM LOTS_CONTOURS WHERE LOT_ID=:LID ORDER BY ID"));
+        query.paramByName(QStringLiteral("LID")).setInt(LotID);
+        query.open();
+        std::optional<qint64> id;
+        for (int i = 0; !query.eof(); ++i, query.next())
+            if (i == Index) {
+                id = query.field(0).asInt64();
+                break;
+            }
+        query.close();
+        if (id) {
+            query.setSql(QStringLiteral("DELETE FROM LOTS_CONTOURS WHERE ID=:ID"));
+            query.paramByName(QStringLiteral("ID")).setInt64(*id);
+            query.execSQL();
+        }
+        object.Transaction->commit();
+    } catch (...) {
+        if (object.Transaction->inTransaction())
+            object.Transaction->rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+void TKvGISView::connectEditingCommands()
+{
+    acNewLot->onExecute = [this] { acNewLotExecute(); };
+    acAddLotContour->onExecute = [this] { acAddLotContourExecute(); };
+    acEditLotContour->onExecute = [this] { acEditLotContourExecute(); };
+    acNewCadastralBlock->onExecute = [this] { acNewCadastralBlockExecute(); };
+    acEditCadastralBlock->onExecute = [this] { acEditCadastralBlockExecute(); };
+    acCommit->onExecute = [this] { acCommitExecute(); };
+    acRollBack->onExecute = [this] { acRollBackExecute(); };
+    acDeleteLotContour->onExecute = [this] { acDeleteLotContourExecute(); };
+    acDeleteLot->onExecute = [this] { acDeleteLotExecute(); };
+    acDeleteCadastralBlock->onExecute = [this] { acDeleteCadastralBlockExecute(); };
+    acViewLotData->onExecute = [this] { acViewLotDataExecute(); };
+    MainView->onEndRepaint = [this](QPainter& painter) { MainViewEndRepaint(painter); };
+}
+
+void TKvGISView::SetPointInput(bool Value)
+{
+    PointInput = Value;
+    TreeView->setEnabled(!Value);
+    dbgPoints->setEditing(Value);
+    dbgPoints->setBackgroundColor(Value ? forms::colorFromNumber(forms::SystemColor::InfoBackground, palette())
+                                        : forms::colorFromNumber(forms::colorSilver));
+}
+
+// --- opening the modes
+
+void TKvGISView::acNewLotExecute()
+{
+    CmdLineMain->clear();
+    EditMode = 1;
+    PointSet->close();
+    PointSetController->LoadFromVector(nullptr);
+    PointSet->open();
+    SetPointInput(true);
+}
+
+void TKvGISView::acAddLotContourExecute()
+{
+    acNewLotExecute();
+    EditMode = 2;
+}
+
+void TKvGISView::acEditLotContourExecute()
+{
+    CmdLineMain->clear();
+    EditMode = 3;
+    SetPointInput(true);
+}
+
+void TKvGISView::acNewCadastralBlockExecute()
+{
+    CmdLineMain->clear();
+    EditMode = 4;
+    ListEditor->clear();
+    ListEditor->insertRow(kBlockNameRow, QString());
+    ListEditor->setEditing(true);
+    PointSet->close();
+    PointSetController->LoadFromVector(nullptr);
+    PointSet->open();
+    SetPointInput(true);
+}
+
+void TKvGISView::acEditCadastralBlockExecute()
+{
+    CmdLineMain->clear();
+    EditMode = 5;
+    SetPointInput(true);
+    ListEditor->setEditing(true);
+}
+
+// --- commit
+
+void TKvGISView::acCommitExecute()
+{
+    if (PointSet->isEditing())
+        PointSet->post();
+    const std::unique_ptr<gis::Vector> points = PointSetController->ToVector();
+    if (points->count() < 3) {
+        const QString what = EditMode >= 4 ? QStringLiteral("Квартал") : QStringLiteral("Контур");
+        MB::show(what + QStringLiteral(" должен содержать более двух точек!"), QStringLiteral("Внимание!"),
+                 MB::Icon::None, MB::Buttons::Ok, MB::Result::Default, this);
+        dbgPoints->setFocus();
+        return;
+    }
+    switch (EditMode) {
+    case 1: CommitNewLot(*points); break;
+    case 2: CommitAddContour(*points); break;
+    case 3: CommitEditContour(*points); break;
+    case 4:
+    case 5:
+        if (!CommitBlock(*points))
+            return;
+        break;
+    default: EditMode = 0; return;
+    }
+}
+
+void TKvGISView::EndEditing()
+{
+    SetPointInput(false);
+    EditMode = 0;
+}
+
+void TKvGISView::CommitNewLot(const gis::Vector& Points)
+{
+    gis::Polygon lot(Points);
+    SetEntityPenColor(lot, kGreen);
+    KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+    gis::Layer& layer = *m_gis->layerByName(kLots);
+    const int recNo = layer.add(lot);
+    const int index = m_lotsScene->AddFromLayer(QStringLiteral("Новый участок"), recNo, layer, {});
+    m_lotsScene->SelectedIndex = index;
+    KvLotsModule->AddContour(lot.id());
+    RebuildLotTree(2);
+    if (KvLotsModule->EditLot(recNo)) {
+        m_lotsScene->SetName(index, lotName(lot.id()));
+        m_gis->repaintViews();
+        m_lotsScene->ReloadObject(index);
+        RebuildLotTree(2);
+    } else {
+        // The card was cancelled: the lot leaves the map; its rows stay in the database.
+        m_lotsScene->Delete(index, true);
+        m_gis->repaintViews();
+        RebuildLotTree(1);
+    }
+    EndEditing();
+}
+
+void TKvGISView::CommitAddContour(const gis::Vector& Points)
+{
+    TKvEzObject* object = m_lotsScene->GetSelected();
+    auto* lot = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
+    if (!lot) {
+        EndEditing();
+        return;
+    }
+    AddEntityPart(*lot, Points);
+    SetEntityPenColor(*lot, kGreen);
+    m_gis->layerByName(kLots)->replace(object->ID, *lot);
+    KvLotsModule->GetStorage().SaveEntity(kLots, *lot);
+    KvLotsModule->AddContour(lot->id());
+    m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
+    m_gis->repaintViews();
+    RebuildLotTree(5);
+    EndEditing();
+}
+
+void TKvGISView::CommitEditContour(const gis::Vector& Points)
+{
+    TKvEzObject* object = m_lotsScene->GetSelected();
+    auto* lot = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
+    if (!lot) {
+        EndEditing();
+        return;
+    }
+    const int recNo = object->ID;
+    if (!lot->parts().empty())
+        ReplaceEntityPart(*lot, SelectedContourNumber() - 1, Points);
+    else
+        lot->setPoints(Points);
+    KvLotsModule->GetStorage().SaveEntity(kLots, *lot);
+    m_gis->layerByName(kLots)->replace(recNo, *lot);
+    const int index = m_lotsScene->IndexOfEntity(kLots, recNo);
+    m_lotsScene->ReloadObject(index);
+    m_lotsScene->SelectedIndex = index;
+    KvLotsModule->EditLot(recNo);
+    m_gis->repaintViews();
+    m_lotsScene->ReloadObject(index);
+    RebuildLotTree(5);
+    EndEditing();
+}
+
+bool TKvGISView::CommitBlock(const gis::Vector& Points)
+{
+    const QString name = ListEditor->value(kBlockNameRow);
+    std::optional<int> except;
+    const TKvEzObject* current = EditMode == 5 ? m_blocksScene->GetSelected() : nullptr;
+    if (current && current->Entity)
+        except = current->Entity->id();
+    if (!KvCadastralBlocksModule->IsNameValid(name, except)) {
+        MB::show(QStringLiteral("Имя квартала некорректно!\rПожалуйста, проверте его"), QStringLiteral("Внимание!"),
+                 MB::Icon::Warning, MB::Buttons::Ok, MB::Result::Default, this);
+        ListEditor->setFocus();
+        return false;
+    }
+    gis::Layer& layer = *m_gis->layerByName(kBlocks);
+    if (EditMode == 4) {
+        TEzCadastralBlockEntity block(Points);
+        CloseContour(block);
+        block.SetBlockName(name);
+        SetEntityPenColor(block, kBlue);
+        block.LabelFont().setColour(kBlue);
+        // A failed write leaves the map as it was.
+        KvCadastralBlocksModule->InsertBlock(block);
+        ListEditor->clear();
+        ListEditor->setEditing(false);
+        MainView->setFocus();
+        const int recNo = layer.add(block);
+        m_blocksScene->SelectedIndex = m_blocksScene->AddFromLayer(name, recNo, layer, {});
+        RebuildBlockTree(2);
+    } else {
+        if (!current || !current->Entity) {
+            EndEditing();
+            return true;
+        }
+        std::unique_ptr<gis::Entity> copy = current->CopyEntity();
+        auto& block = dynamic_cast<TEzCadastralBlockEntity&>(*copy);
+        block.setPoints(Points);
+        CloseContour(block);
+        block.SetBlockName(name);
+        KvCadastralBlocksModule->UpdateBlock(block);
+        layer.replace(current->ID, block);
+        // The scene shows the block as it now stands.
+        m_blocksScene->ReloadObject(m_blocksScene->SelectedIndex);
+        m_blocksScene->SetName(m_blocksScene->SelectedIndex, name.trimmed());
+        RebuildBlockTree(0);
+        ListEditor->setEditing(false);
+        MainView->setFocus();
+    }
+    m_gis->repaintViews();
+    EndEditing();
+    return true;
+}
+
+// --- rollback
+
+void TKvGISView::acRollBackExecute()
+{
+    if (!PointInput)
+        return;
+    if (PointSet->isEditing())
+        PointSet->cancel();
+    if (EditMode == 1 || EditMode == 2 || EditMode == 4) {
+        PointSetController->LoadFromVector(nullptr);
+        PointSet->close();
+    }
+    if (EditMode == 4 || EditMode == 5) {
+        ListEditor->clear();
+        ListEditor->setEditing(false);
+        MainView->setFocus();
+    }
+    EditMode = 0;
+    MainView->repaint();
+    SetPointInput(false);
+    if (QTreeWidgetItem* node = TreeView->currentItem()) {
+        TreeView->setCurrentItem(nullptr);
+        TreeView->setCurrentItem(node);
+    }
+}
+
+// --- deletes
+
+void TKvGISView::DeleteCurrentLot()
+{
+    TKvEzObject* object = m_lotsScene->GetSelected();
+    if (!object || !object->Entity)
+        return;
+    const gis::Box extent = object->Entity->extent();
+    KvLotsModule->GetStorage().DeleteEntity(kLots, *object->Entity);
+    m_lotsScene->Delete(m_lotsScene->SelectedIndex, true);
+    MainView->repaintRect(extent);
+    RebuildLotTree(0);
+}
+
+void TKvGISView::acDeleteLotContourExecute()
+{
+    TKvEzObject* object = m_lotsScene->GetSelected();
+    auto* lot = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
+    if (lot && lot->parts().size() >= 2) {
+        const int index = SelectedContourNumber() - 1;
+        DeleteEntityPart(*lot, index);
+        KvLotsModule->GetStorage().SaveEntity(kLots, *lot);
+        deleteContourSign(lot->id(), index);
+        m_gis->layerByName(kLots)->replace(object->ID, *lot);
+        m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
+        MainView->repaint();
+        RebuildLotTree(5);
+        return;
+    }
+    if (askDelete(QStringLiteral("Удалить участок?"), this))
+        DeleteCurrentLot();
+}
+
+void TKvGISView::acDeleteLotExecute()
+{
+    if (askDelete(QStringLiteral("Удалить участок?"), this))
+        DeleteCurrentLot();
+}
+
+void TKvGISView::acDeleteCadastralBlockExecute()
+{
+    if (!askDelete(QStringLiteral("Удалить кадастровый квартал?"), this))
+        return;
+    TKvEzObject* object = m_blocksScene->GetSelected();
+    if (!object || !object->Entity)
+        return;
+    const std::unique_ptr<gis::Entity> copy = object->CopyEntity();
+    KvCadastralBlocksModule->DeleteBlock(*copy);
+    m_blocksScene->Delete(m_blocksScene->SelectedIndex, true);
+    MainView->repaintRect(copy->extent());
+    RebuildBlockTree(0);
+}
+
+// --- lot card
+
+void TKvGISView::acViewLotDataExecute()
+{
+    TKvEzObject* object = m_lotsScene->GetSelected();
+    if (!object)
+        return;
+    const int index = m_lotsScene->SelectedIndex;
+    if (!KvLotsModule->EditLot(object->ID))
+        return;
+    const forms::Variant address =
+        KvLotsModule->LotValue(object->Entity ? object->Entity->id() : -1, QStringLiteral("ADDRESS"));
+    m_lotsScene->SetName(index, address.isClear() ? QString() : address.toString());
+    RebuildLotTree(5);
+}
+
+// --- the outline while entering
+
+void TKvGISView::MainViewEndRepaint(QPainter& Painter)
+{
+    if (!PointSet->isActive() || PointSet->isEmpty())
+        return;
+    if (m_lotsScene->GetSelected()) {
+        const double x = PointSet->fieldByName(QStringLiteral("Y")).asFloat();
+        const double y = PointSet->fieldByName(QStringLiteral("X")).asFloat();
+        const double r = MainView->scaleValue() * 5 / 100 / 2;
+        gis::Ellipse marker(gis::Point{x - r, y - r}, gis::Point{x + r, y + r});
+        MainView->drawTemporary(Painter, marker);
+    }
+    if (EditMode == 0)
+        return;
+    const std::unique_ptr<gis::Vector> points = PointSetController->ToVector();
+    if (points->count() < 2)
+        return;
+    std::unique_ptr<gis::VectorEntity> outline;
+    if (points->count() == 2)
+        outline = std::make_unique<gis::Polyline>(*points);
+    else
+        outline = std::make_unique<gis::Polygon>(*points);
+    SetEntityPenColor(*outline, kRed);
+    MainView->drawTemporary(Painter, *outline);
+}
