@@ -1,15 +1,11 @@
 #include "data/uKvDataSet.h"
 #include "kit/forms/core/Errors.h"
-#include "kit/forms/widgets/Application.h"
 
-using forms::BookmarkFlag;
 using forms::DataSetState;
-using forms::GetMode;
-using forms::GetResult;
 using forms::RecordBuffer;
 using forms::Variant;
 
-TKvDataSet::TKvDataSet(QObject* Owner) : QObject(Owner) {}
+TKvDataSet::TKvDataSet(QObject* Owner) : TKvRecNoDataSet(Owner, QStringLiteral("Error in GetRecord()!")) {}
 
 TKvDataSet::~TKvDataSet()
 {
@@ -26,25 +22,13 @@ void TKvDataSet::failUnbound(const char* handlerName) const
                                   .arg(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(handlerName)));
 }
 
-bool TKvDataSet::readsEditRow() const
-{
-    return isEditing() && &activeBuffer() == &currentBuffer();
-}
-
 // ---- opening and closing
 
 void TKvDataSet::internalOpen()
 {
     forms::DataSet::internalOpen();
-    m_cursorOpen = true;
-    m_cursor = 0;
+    openCursor();
     setBookmarkSize(m_controller ? m_controller->GetBookmarkSize() : 0);
-}
-
-void TKvDataSet::internalClose()
-{
-    forms::DataSet::internalClose();
-    m_cursorOpen = false;
 }
 
 void TKvDataSet::internalInitFieldDefs()
@@ -64,37 +48,6 @@ int TKvDataSet::getRecordCount() const
     return m_controller->GetRecordCount();
 }
 
-GetResult TKvDataSet::getRecord(RecordBuffer& buffer, GetMode mode, bool doCheck)
-{
-    const int count = getRecordCount();
-    GetResult result = GetResult::Ok;
-    switch (mode) {
-    case GetMode::Current:
-        if (m_cursor < 1 || m_cursor > count)
-            result = GetResult::Error;
-        break;
-    case GetMode::Next:
-        if (m_cursor < count)
-            ++m_cursor;
-        else
-            result = GetResult::Eof;
-        break;
-    case GetMode::Prior:
-        if (m_cursor > 1)
-            --m_cursor;
-        else
-            result = GetResult::Bof;
-        break;
-    }
-    if (result == GetResult::Ok) {
-        buffer.recNo = m_cursor;
-        buffer.flag = BookmarkFlag::Current;
-    } else if (result == GetResult::Error && doCheck) {
-        throw forms::DataSetError(QStringLiteral("Error in GetRecord()!"));
-    }
-    return result;
-}
-
 // ---- editing
 
 void TKvDataSet::internalInitRecord(RecordBuffer& buffer)
@@ -106,40 +59,16 @@ void TKvDataSet::internalInitRecord(RecordBuffer& buffer)
     m_controller->InitRecord(buffer.recNo);
 }
 
-void TKvDataSet::doBeforeInsert()
-{
-    forms::DataSet::doBeforeInsert();
-    m_insertRecNo = activeBuffer().recNo;
-}
-
-void TKvDataSet::internalInsert()
-{
-    RecordBuffer& buffer = activeBuffer();
-    if (getBookmarkFlag(buffer) == BookmarkFlag::Inserted)
-        buffer.recNo = m_insertRecNo;
-}
-
 void TKvDataSet::internalEdit()
 {
     if (m_controller)
         m_editRecNo = m_controller->BeginEdit(activeBuffer().recNo);
 }
 
-void TKvDataSet::internalPost()
+void TKvDataSet::postEditRow(int RecNo, bool Modify)
 {
-    if (state() == DataSetState::Edit) {
-        if (m_controller)
-            m_controller->Post(m_editRecNo, m_cursor, true);
-        return;
-    }
-    // A row inserted into an empty data set (the cursor before the first row) becomes row 1.
-    if (m_cursor < 1)
-        m_cursor = 1;
     if (m_controller)
-        m_controller->Post(m_editRecNo, m_cursor, false);
-    RecordBuffer& buffer = activeBuffer();
-    buffer.recNo = m_cursor;
-    setBookmarkFlag(buffer, BookmarkFlag::Current);
+        m_controller->Post(m_editRecNo, RecNo, Modify);
 }
 
 void TKvDataSet::internalCancel()
@@ -153,17 +82,7 @@ void TKvDataSet::internalDelete()
     if (!m_controller)
         failUnbound("PerformGetRecordCount");
     m_controller->Delete(activeBuffer().recNo);
-    --m_cursor;
-}
-
-void TKvDataSet::internalAddRecord(bool append)
-{
-    if (append)
-        m_cursor = getRecordCount() + 1;
-    if (m_cursor < 1)
-        m_cursor = 1;
-    if (m_controller)
-        m_controller->Post(m_editRecNo, m_cursor, false);
+    setCursorRecNo(cursorRecNo() - 1);
 }
 
 // ---- field values
@@ -223,19 +142,10 @@ void TKvDataSet::internalGotoBookmark(const QByteArray& bookmark)
         return;
     const int recNo = m_controller->BookmarkToRecNo(QString::fromLatin1(bookmark));
     if (recNo >= 0)
-        m_cursor = recNo;
+        setCursorRecNo(recNo);
 }
 
 bool TKvDataSet::bookmarkValid(const QByteArray& bookmark) const
 {
     return m_controller && m_controller->BookmarkToRecNo(QString::fromLatin1(bookmark)) != -1;
-}
-
-void TKvDataSet::internalHandleException(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (...) {
-        forms::Application::handleCurrentException();
-    }
 }

@@ -3,7 +3,7 @@
 // record number, asks the controller for every field value it reads and sends every change
 // through the controller's edit row. Rows are numbered 1 .. the controller's record count;
 // 0 stands before the first row and count + 1 after the last.
-#include "kit/forms/core/DataSet.h"
+#include "data/uKvRecNoDataSet.h"
 #include <QObject>
 #include <QPointer>
 
@@ -40,7 +40,7 @@ public:
     virtual void SetFieldData(int RecNo, const forms::Field& Field, const forms::Variant& Value) = 0;
 };
 
-class TKvDataSet : public QObject, public forms::DataSet {
+class TKvDataSet : public TKvRecNoDataSet {
     Q_OBJECT
 public:
     explicit TKvDataSet(QObject* Owner = nullptr);
@@ -57,41 +57,24 @@ public:
 
 protected:
     void internalOpen() override;
-    void internalClose() override;
-    bool isCursorOpen() const override { return m_cursorOpen; }
     void internalInitFieldDefs() override;
     int getRecordCount() const override;
-    forms::GetResult getRecord(forms::RecordBuffer& buffer, forms::GetMode mode, bool doCheck) override;
-    void internalSetRecNo(int recNo) override { m_cursor = recNo; }
-    void internalFirst() override { m_cursor = 0; }
-    void internalLast() override { m_cursor = getRecordCount() + 1; }
-    void internalSetToRecord(const forms::RecordBuffer& buffer) override { m_cursor = buffer.recNo; }
     void internalInitRecord(forms::RecordBuffer& buffer) override;
-    void doBeforeInsert() override;
-    void internalInsert() override;
     void internalEdit() override;
-    void internalPost() override;
+    void postEditRow(int RecNo, bool Modify) override;
     void internalCancel() override;
     void internalDelete() override;
-    void internalAddRecord(bool append) override;
     forms::Variant getFieldData(const forms::Field& field) const override;
     void setFieldData(const forms::Field& field, const forms::Variant& value) override;
     bool getCanModify() const override;
     QByteArray getBookmarkData(const forms::RecordBuffer& buffer) const override;
     void setBookmarkData(forms::RecordBuffer& buffer, const QByteArray& data) override;
     void internalGotoBookmark(const QByteArray& bookmark) override;
-    // Hands the failure to the application's standard handling.
-    void internalHandleException(std::exception_ptr error) override;
 
 private:
     // The data-access failure of a missing controller, naming the handler the platform asked for.
     [[noreturn]] void failUnbound(const char* handlerName) const;
-    // The active buffer is the one that editing or inserting began with.
-    bool readsEditRow() const;
 
     QPointer<TKvDataSetController> m_controller;
-    int m_cursor = 0;
     int m_editRecNo = 0;
-    int m_insertRecNo = 0;
-    bool m_cursorOpen = false;
 };

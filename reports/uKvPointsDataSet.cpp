@@ -2,14 +2,9 @@
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/Field.h"
 #include "kit/forms/core/Format.h"
-#include "kit/forms/widgets/Application.h"
 #include "map/uCommonUtils.h"
 #include "map/uKvEzUtils.h"
 
-using forms::BookmarkFlag;
-using forms::DataSetState;
-using forms::GetMode;
-using forms::GetResult;
 using forms::RecordBuffer;
 
 namespace {
@@ -60,7 +55,7 @@ QString* textOf(TkvPoint& row, int field)
 
 TkvPoint::TkvPoint() : Key(std::int32_t(++g_lastKey)) {}
 
-TkvPointsDataSet::TkvPointsDataSet(QObject* Owner) : QObject(Owner)
+TkvPointsDataSet::TkvPointsDataSet(QObject* Owner) : TKvRecNoDataSet(Owner, QStringLiteral("Error in GetRecord()"))
 {
     AppendRow(std::make_unique<TkvPoint>());
     setBookmarkSize(BookmarkSize);
@@ -205,46 +200,8 @@ void TkvPointsDataSet::internalOpen()
             azimuth->setEditMask(QStringLiteral("#90°90'90\";1;"));
     }
     bindFields(true);
-    m_isOpen = true;
-    m_cursor = 0;
+    openCursor();
     setBookmarkSize(BookmarkSize);
-}
-
-void TkvPointsDataSet::internalClose()
-{
-    forms::DataSet::internalClose();
-    m_isOpen = false;
-}
-
-GetResult TkvPointsDataSet::getRecord(RecordBuffer& buffer, GetMode mode, bool doCheck)
-{
-    const int count = getRecordCount();
-    GetResult result = GetResult::Ok;
-    switch (mode) {
-    case GetMode::Current:
-        if (m_cursor < 1 || m_cursor > count)
-            result = GetResult::Error;
-        break;
-    case GetMode::Next:
-        if (m_cursor < count)
-            ++m_cursor;
-        else
-            result = GetResult::Eof;
-        break;
-    case GetMode::Prior:
-        if (m_cursor > 1)
-            --m_cursor;
-        else
-            result = GetResult::Bof;
-        break;
-    }
-    if (result == GetResult::Ok) {
-        buffer.recNo = m_cursor;
-        buffer.flag = BookmarkFlag::Current;
-    } else if (result == GetResult::Error && doCheck) {
-        throw forms::DataSetError(QStringLiteral("Error in GetRecord()"));
-    }
-    return result;
 }
 
 void TkvPointsDataSet::internalInitRecord(RecordBuffer&)
@@ -254,46 +211,9 @@ void TkvPointsDataSet::internalInitRecord(RecordBuffer&)
     ClearRow(m_editRow);
 }
 
-void TkvPointsDataSet::doBeforeInsert()
-{
-    forms::DataSet::doBeforeInsert();
-    m_insertPosition = activeBuffer().recNo;
-}
-
-void TkvPointsDataSet::internalInsert()
-{
-    RecordBuffer& buffer = activeBuffer();
-    if (getBookmarkFlag(buffer) == BookmarkFlag::Inserted)
-        buffer.recNo = m_insertPosition;
-}
-
 void TkvPointsDataSet::internalEdit()
 {
     m_editRow = PrepareEditRow(activeBuffer().recNo);
-}
-
-void TkvPointsDataSet::internalPost()
-{
-    if (state() == DataSetState::Edit) {
-        StoreEditRow(m_cursor, true);
-        return;
-    }
-    // A row inserted into an empty table (the cursor before the first row) becomes row 1.
-    if (m_cursor < 1)
-        m_cursor = 1;
-    StoreEditRow(m_cursor, false);
-    RecordBuffer& buffer = activeBuffer();
-    buffer.recNo = m_cursor;
-    setBookmarkFlag(buffer, BookmarkFlag::Current);
-}
-
-void TkvPointsDataSet::internalAddRecord(bool append)
-{
-    if (append)
-        m_cursor = getRecordCount() + 1;
-    if (m_cursor < 1)
-        m_cursor = 1;
-    StoreEditRow(m_cursor, false);
 }
 
 void TkvPointsDataSet::internalCancel()
@@ -307,14 +227,14 @@ void TkvPointsDataSet::internalDelete()
     if (recNo < 1 || recNo > getRecordCount())
         throw forms::DataSetError(QStringLiteral("Invalid row index value!"));
     m_rows.erase(m_rows.begin() + recNo);
-    if (m_cursor > getRecordCount())
-        m_cursor = getRecordCount();
+    if (cursorRecNo() > getRecordCount())
+        setCursorRecNo(getRecordCount());
 }
 
 forms::Variant TkvPointsDataSet::getFieldData(const forms::Field& field) const
 {
     QString text;
-    if (isEditing() && &activeBuffer() == &currentBuffer()) {
+    if (readsEditRow()) {
         text = GetRowField(m_editRow, field.fieldNo());
     } else {
         const int recNo = activeBuffer().recNo;
@@ -357,19 +277,10 @@ void TkvPointsDataSet::internalGotoBookmark(const QByteArray& bookmark)
 {
     const int recNo = FindByBookmark(QString::fromLatin1(bookmark));
     if (recNo != -1)
-        m_cursor = recNo;
+        setCursorRecNo(recNo);
 }
 
 bool TkvPointsDataSet::bookmarkValid(const QByteArray& bookmark) const
 {
     return FindByBookmark(QString::fromLatin1(bookmark)) != -1;
-}
-
-void TkvPointsDataSet::internalHandleException(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (...) {
-        forms::Application::handleCurrentException();
-    }
 }

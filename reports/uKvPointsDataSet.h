@@ -3,7 +3,7 @@
 // point, contour by contour, with a header row (the contour's Roman numeral) before each
 // contour when the lot has more than one. It holds only text; a data grid can show and edit it.
 // Row 0 is the edit row; rows 1 .. n are the records.
-#include "kit/forms/core/DataSet.h"
+#include "data/uKvRecNoDataSet.h"
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -29,7 +29,7 @@ public:
     QString ToPoint; // number of the next point
 };
 
-class TkvPointsDataSet : public QObject, public forms::DataSet {
+class TkvPointsDataSet : public TKvRecNoDataSet {
     Q_OBJECT
 public:
     // Field numbers, in field order.
@@ -62,46 +62,31 @@ public:
 
     // The rows, the edit row first; always at least the edit row.
     const std::vector<std::unique_ptr<TkvPoint>>& Rows() const { return m_rows; }
-    int Cursor() const { return m_cursor; }
+    int Cursor() const { return cursorRecNo(); }
     int EditRow() const { return m_editRow; }
 
     bool bookmarkValid(const QByteArray& bookmark) const override;
 
 protected:
     void internalOpen() override;
-    void internalClose() override;
-    bool isCursorOpen() const override { return m_isOpen; }
     void internalInitFieldDefs() override;
     int getRecordCount() const override { return int(m_rows.size()) - 1; }
-    forms::GetResult getRecord(forms::RecordBuffer& buffer, forms::GetMode mode, bool doCheck) override;
-    void internalSetRecNo(int recNo) override { m_cursor = recNo; }
-    void internalFirst() override { m_cursor = 0; }
-    void internalLast() override { m_cursor = getRecordCount() + 1; }
-    void internalSetToRecord(const forms::RecordBuffer& buffer) override { m_cursor = buffer.recNo; }
     void internalInitRecord(forms::RecordBuffer& buffer) override;
-    void doBeforeInsert() override;
-    void internalInsert() override;
     void internalEdit() override;
-    void internalPost() override;
+    void postEditRow(int RecNo, bool Modify) override { StoreEditRow(RecNo, Modify); }
     void internalCancel() override;
     void internalDelete() override;
-    void internalAddRecord(bool append) override;
     forms::Variant getFieldData(const forms::Field& field) const override;
     void setFieldData(const forms::Field& field, const forms::Variant& value) override;
     bool getCanModify() const override { return true; }
     QByteArray getBookmarkData(const forms::RecordBuffer& buffer) const override;
     void setBookmarkData(forms::RecordBuffer& buffer, const QByteArray& data) override;
     void internalGotoBookmark(const QByteArray& bookmark) override;
-    // Hands the failure to the application's standard handling.
-    void internalHandleException(std::exception_ptr error) override;
 
 private:
     TkvPoint& RowAt(int Index) const;
     void AppendRow(std::unique_ptr<TkvPoint> Row) { m_rows.push_back(std::move(Row)); }
 
     std::vector<std::unique_ptr<TkvPoint>> m_rows;
-    int m_cursor = 0;
     int m_editRow = 0;
-    int m_insertPosition = 0;
-    bool m_isOpen = false;
 };
