@@ -27,6 +27,21 @@ QString hintDisplayText(QString text)
     return text;
 }
 
+// A mouse event goes to the command line's current action first, then to the view's handler.
+template <class Buttons, class Handler>
+void deliverMouse(DrawBox& box, QMouseEvent* e, Buttons buttons,
+    void (CmdLine::*deliver)(DrawBox&, Buttons, Qt::KeyboardModifiers, const QPointF&, const Point&),
+    const Handler& handler)
+{
+    const QPointF pixel = e->position();
+    const Point mapPoint = box.toMap(pixel);
+    if (CmdLine* cmdLine = box.cmdLine())
+        (cmdLine->*deliver)(box, buttons, e->modifiers(), pixel, mapPoint);
+    if (handler)
+        handler(buttons, e->modifiers(), pixel, mapPoint);
+    e->accept();
+}
+
 } // namespace
 
 DrawBox::DrawBox(QWidget* parent) : QWidget(parent)
@@ -518,35 +533,17 @@ void DrawBox::showHintText(const QString& text)
 
 void DrawBox::mousePressEvent(QMouseEvent* e)
 {
-    const QPointF pixel = e->position();
-    const Point mapPoint = toMap(pixel);
-    if (m_cmdLine)
-        m_cmdLine->deliverMouseDown(*this, e->button(), e->modifiers(), pixel, mapPoint);
-    if (onMouseDown2D)
-        onMouseDown2D(e->button(), e->modifiers(), pixel, mapPoint);
-    e->accept();
+    deliverMouse(*this, e, e->button(), &CmdLine::deliverMouseDown, onMouseDown2D);
 }
 
 void DrawBox::mouseMoveEvent(QMouseEvent* e)
 {
-    const QPointF pixel = e->position();
-    const Point mapPoint = toMap(pixel);
-    if (m_cmdLine)
-        m_cmdLine->deliverMouseMove(*this, e->buttons(), e->modifiers(), pixel, mapPoint);
-    if (onMouseMove2D)
-        onMouseMove2D(e->buttons(), e->modifiers(), pixel, mapPoint);
-    e->accept();
+    deliverMouse(*this, e, e->buttons(), &CmdLine::deliverMouseMove, onMouseMove2D);
 }
 
 void DrawBox::mouseReleaseEvent(QMouseEvent* e)
 {
-    const QPointF pixel = e->position();
-    const Point mapPoint = toMap(pixel);
-    if (m_cmdLine)
-        m_cmdLine->deliverMouseUp(*this, e->button(), e->modifiers(), pixel, mapPoint);
-    if (onMouseUp2D)
-        onMouseUp2D(e->button(), e->modifiers(), pixel, mapPoint);
-    e->accept();
+    deliverMouse(*this, e, e->button(), &CmdLine::deliverMouseUp, onMouseUp2D);
 }
 
 void DrawBox::keyPressEvent(QKeyEvent* e)
