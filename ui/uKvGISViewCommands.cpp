@@ -23,6 +23,7 @@
 #include "ui/uKvMeasureCommand.h"
 #include "ui/uKvMeasureResult.h"
 #include "ui/uKvPersInfo.h"
+#include "ui/uKvPointClipboard.h"
 #include "ui/uKvSheetSearch.h"
 #include "ui/uKvViewAbout.h"
 #include <QCoreApplication>
@@ -62,6 +63,8 @@ void TKvGISView::connectOtherCommands()
     acFindMap500->onExecute = [this] { FindSheet(500); };
     acFindMap2000->onExecute = [this] { FindSheet(2000); };
     acAerial->onExecute = [this] { acAerialExecute(); };
+    acCopyPoints->onExecute = [this] { KvCopyPoints(*PointSetController); };
+    acPastePoints->onExecute = [this] { KvPastePoints(*PointSet); };
     forms::Action* snaps[] = {acSnap1, acSnap2, acSnap3, acSnap4, acSnap5, acSnap6, acSnap7, acSnap8};
     for (int i = 0; i < 8; ++i) {
         snaps[i]->setCheckable(true);

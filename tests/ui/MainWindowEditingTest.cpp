@@ -9,6 +9,7 @@
 #include "data/ukvModuleCadastralBlocks.h"
 #include "kit/forms/core/Numbers.h"
 #include "kit/forms/widgets/Action.h"
+#include "kit/forms/widgets/SystemServices.h"
 #include "kit/forms/widgets/ValueListEditor.h"
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/DrawBox.h"
@@ -374,4 +375,18 @@ TEST_F(Editing, SnapCommandsSetTheCommandLinesSnap)
         EXPECT_EQ(view().CmdLineMain->snaps.overrideOn, c.overrideOn);
         EXPECT_TRUE((view().*c.action)->isChecked());
     }
+}
+
+TEST_F(Editing, PastedLinesEnterTheLotsPoints)
+{
+    run(view().acNewLot);
+    forms::clipboard::setText(QStringLiteral("6531,20;1340,05\r\n6531,20;1360,05\r\n6551,20;1360,05\r\n"));
+    run(view().acPastePoints);
+    ASSERT_EQ(view().PointSetController->GetRecordCount(), 3);
+    EXPECT_DOUBLE_EQ(view().PointSetController->PointList().Items(3)->X, 6551.2);
+    EXPECT_DOUBLE_EQ(view().PointSetController->PointList().Items(3)->Y, 1360.05);
+    run(view().acCommit);
+    EXPECT_EQ(view().EditMode, 0);
+    const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_POINTS WHERE LOTS_ID=:I"), {id}), 3);
 }
