@@ -34,6 +34,30 @@ void forEachSelected(const DrawBox& view, F&& f)
                 f(*layer, hit.recNo, *e);
 }
 
+// Every live selected record of the view is replaced by its copy changed by change(copy);
+// then the map's views repaint.
+template <class F>
+void replaceSelected(DrawBox& view, F&& change)
+{
+    forEachSelected(view, [&](Layer& layer, int recNo, const Entity& e) {
+        std::unique_ptr<Entity> changed = e.clone();
+        change(*changed);
+        layer.replace(recNo, *changed);
+    });
+    view.map()->repaintViews();
+}
+
+// Draws every live selected record of the view as a rubber shape, as change(copy) leaves it.
+template <class F>
+void drawSelectedRubber(DrawBox& view, QPainter& painter, F&& change)
+{
+    forEachSelected(view, [&](Layer&, int, const Entity& e) {
+        std::unique_ptr<Entity> changed = e.clone();
+        change(*changed);
+        view.drawRubberShape(painter, *changed);
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- default pointer
@@ -57,9 +81,15 @@ void DefaultAction::keyPress(int key, Qt::KeyboardModifiers)
             v->clearSelection();
 }
 
+void CancellableAction::keyPress(int key, Qt::KeyboardModifiers)
+{
+    if (isEscape(key))
+        finish();
+}
+
 // ---------------------------------------------------------------- zoom in / out
 
-ZoomInOutAction::ZoomInOutAction(CmdLine& cmdLine, bool zoomIn) : Action(cmdLine), m_zoomIn(zoomIn)
+ZoomInOutAction::ZoomInOutAction(CmdLine& cmdLine, bool zoomIn) : CancellableAction(cmdLine), m_zoomIn(zoomIn)
 {
     setCursor(Qt::CrossCursor);
 }
@@ -77,15 +107,9 @@ void ZoomInOutAction::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, c
     v->setView(mapPoint.x - hw, mapPoint.y - hh, mapPoint.x + hw, mapPoint.y + hh);
 }
 
-void ZoomInOutAction::keyPress(int key, Qt::KeyboardModifiers)
-{
-    if (isEscape(key))
-        finish();
-}
-
 // ---------------------------------------------------------------- zoom window
 
-ZoomWindowAction::ZoomWindowAction(CmdLine& cmdLine) : Action(cmdLine) { setCursor(Qt::CrossCursor); }
+ZoomWindowAction::ZoomWindowAction(CmdLine& cmdLine) : CancellableAction(cmdLine) { setCursor(Qt::CrossCursor); }
 
 void ZoomWindowAction::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPointF& pixel, const Point&)
 {
@@ -126,12 +150,6 @@ void ZoomWindowAction::complete(const QPointF& pixel)
     finish();
 }
 
-void ZoomWindowAction::keyPress(int key, Qt::KeyboardModifiers)
-{
-    if (isEscape(key))
-        finish();
-}
-
 void ZoomWindowAction::paint(QPainter& painter)
 {
     if (!m_hasFirst || !view())
@@ -143,7 +161,7 @@ void ZoomWindowAction::paint(QPainter& painter)
 
 // ---------------------------------------------------------------- hand scroll
 
-HandScrollAction::HandScrollAction(CmdLine& cmdLine) : Action(cmdLine) { setCursor(Qt::OpenHandCursor); }
+HandScrollAction::HandScrollAction(CmdLine& cmdLine) : CancellableAction(cmdLine) { setCursor(Qt::OpenHandCursor); }
 
 HandScrollAction::~HandScrollAction()
 {
@@ -180,15 +198,9 @@ void HandScrollAction::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, co
         v->panBy(-v->pixelsToMap(dx), v->pixelsToMap(dy));
 }
 
-void HandScrollAction::keyPress(int key, Qt::KeyboardModifiers)
-{
-    if (isEscape(key))
-        finish();
-}
-
 // ---------------------------------------------------------------- move
 
-MoveAction::MoveAction(CmdLine& cmdLine) : Action(cmdLine) {}
+MoveAction::MoveAction(CmdLine& cmdLine) : CancellableAction(cmdLine) {}
 
 void MoveAction::started()
 {
@@ -232,21 +244,9 @@ void MoveAction::complete(const Point& end)
     const double dx = end.x - m_base.x, dy = end.y - m_base.y;
     m_hasBase = false;
     DrawBox* v = view();
-    if (v && (dx != 0 || dy != 0)) {
-        forEachSelected(*v, [&](Layer& layer, int recNo, const Entity& e) {
-            std::unique_ptr<Entity> moved = e.clone();
-            moved->move(dx, dy);
-            layer.replace(recNo, *moved);
-        });
-        v->map()->repaintViews();
-    }
+    if (v && (dx != 0 || dy != 0))
+        replaceSelected(*v, [&](Entity& e) { e.move(dx, dy); });
     finish();
-}
-
-void MoveAction::keyPress(int key, Qt::KeyboardModifiers)
-{
-    if (isEscape(key))
-        finish();
 }
 
 void MoveAction::paint(QPainter& painter)
@@ -254,16 +254,12 @@ void MoveAction::paint(QPainter& painter)
     DrawBox* v = view();
     if (!m_hasBase || !v)
         return;
-    forEachSelected(*v, [&](Layer&, int, const Entity& e) {
-        std::unique_ptr<Entity> moved = e.clone();
-        moved->move(m_pointer.x - m_base.x, m_pointer.y - m_base.y);
-        v->drawRubberShape(painter, *moved);
-    });
+    drawSelectedRubber(*v, painter, [&](Entity& e) { e.move(m_pointer.x - m_base.x, m_pointer.y - m_base.y); });
 }
 
 // ---------------------------------------------------------------- rotate
 
-RotateAction::RotateAction(CmdLine& cmdLine) : Action(cmdLine) {}
+RotateAction::RotateAction(CmdLine& cmdLine) : CancellableAction(cmdLine) {}
 
 void RotateAction::started()
 {
@@ -291,14 +287,8 @@ void RotateAction::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, cons
     const double angle = angleTo(p) - angleTo(m_points[1]);
     const Point pivot = m_points[0];
     m_points.clear();
-    if (angle != 0) {
-        forEachSelected(*v, [&](Layer& layer, int recNo, const Entity& e) {
-            std::unique_ptr<Entity> turned = e.clone();
-            turned->rotate(pivot, angle);
-            layer.replace(recNo, *turned);
-        });
-        v->map()->repaintViews();
-    }
+    if (angle != 0)
+        replaceSelected(*v, [&](Entity& e) { e.rotate(pivot, angle); });
     finish();
 }
 
@@ -310,12 +300,6 @@ void RotateAction::mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, const QPoi
     view()->refresh();
 }
 
-void RotateAction::keyPress(int key, Qt::KeyboardModifiers)
-{
-    if (isEscape(key))
-        finish();
-}
-
 void RotateAction::paint(QPainter& painter)
 {
     DrawBox* v = view();
@@ -325,11 +309,7 @@ void RotateAction::paint(QPainter& painter)
     if (m_points.size() < 2)
         return;
     const double angle = angleTo(m_pointer) - angleTo(m_points[1]);
-    forEachSelected(*v, [&](Layer&, int, const Entity& e) {
-        std::unique_ptr<Entity> turned = e.clone();
-        turned->rotate(m_points[0], angle);
-        v->drawRubberShape(painter, *turned);
-    });
+    drawSelectedRubber(*v, painter, [&](Entity& e) { e.rotate(m_points[0], angle); });
 }
 
 } // namespace gis

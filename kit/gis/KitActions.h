@@ -15,13 +15,19 @@ public:
     void keyPress(int key, Qt::KeyboardModifiers) override;
 };
 
+// A kit action that Esc ends.
+class CancellableAction : public Action {
+public:
+    using Action::Action;
+    void keyPress(int key, Qt::KeyboardModifiers) override;
+};
+
 // "ZOOMIN" / "ZOOMOUT": each left click zooms by 2 in or out, centred on the click.
-class ZoomInOutAction : public Action {
+class ZoomInOutAction : public CancellableAction {
 public:
     ZoomInOutAction(CmdLine& cmdLine, bool zoomIn);
     QString className() const override { return QStringLiteral("TZoomInOutAction"); }
     void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
-    void keyPress(int key, Qt::KeyboardModifiers) override;
 
 private:
     bool m_zoomIn;
@@ -29,14 +35,13 @@ private:
 
 // "ZOOMWIN": a press gives the first corner, a second click (or the release after a drag)
 // the second; the view zooms to the rectangle and the action ends.
-class ZoomWindowAction : public Action {
+class ZoomWindowAction : public CancellableAction {
 public:
     explicit ZoomWindowAction(CmdLine& cmdLine);
     QString className() const override { return QStringLiteral("TZoomWindowAction"); }
     void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
-    void keyPress(int key, Qt::KeyboardModifiers) override;
     void paint(QPainter& painter) override;
 
 private:
@@ -49,14 +54,13 @@ private:
 };
 
 // "SCROLL": left-dragging pans the view (one history entry per release).
-class HandScrollAction : public Action {
+class HandScrollAction : public CancellableAction {
 public:
     explicit HandScrollAction(CmdLine& cmdLine);
     QString className() const override { return QStringLiteral("THandScrollAction"); }
     void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
-    void keyPress(int key, Qt::KeyboardModifiers) override;
     ~HandScrollAction() override;
 
 private:
@@ -67,7 +71,7 @@ private:
 // "MOVE": the first left press is the base point, the next press (or the release after the
 // pointer left the base) the end point; every selected record is replaced by its copy
 // moved by (end - base). An empty selection ends it at once; Esc cancels.
-class MoveAction : public Action {
+class MoveAction : public CancellableAction {
 public:
     explicit MoveAction(CmdLine& cmdLine);
     QString className() const override { return QStringLiteral("TMoveAction"); }
@@ -75,7 +79,6 @@ public:
     void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
-    void keyPress(int key, Qt::KeyboardModifiers) override;
     void paint(QPainter& painter) override;
 
 private:
@@ -90,14 +93,13 @@ private:
 
 // "ROTATE": press 1 is the pivot, press 2 the start direction, press 3 the end direction;
 // the selected records turn counter-clockwise by the angle between. Esc cancels.
-class RotateAction : public Action {
+class RotateAction : public CancellableAction {
 public:
     explicit RotateAction(CmdLine& cmdLine);
     QString className() const override { return QStringLiteral("TRotateAction"); }
     void started() override;
     void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
     void mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const Point&) override;
-    void keyPress(int key, Qt::KeyboardModifiers) override;
     void paint(QPainter& painter) override;
 
 private:
