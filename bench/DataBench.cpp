@@ -2,6 +2,7 @@
 // loading 20,000 lots (about 400,000 points) into the layer "LOTS" against fetching the same
 // three queries into plain arrays; the memory of the loaded layer against the raw point
 // bytes; saving a lot of 1,000 points against a bare prepared-insert loop of the same rows.
+#include "bench/BenchMain.h"
 #include "data/uKvIB.h"
 #include "kit/db/Client.h"
 #include "kit/db/Database.h"
@@ -10,7 +11,6 @@
 #include "kit/gis/Layer.h"
 #include "kit/gis/PolyEntities.h"
 #include "tests/support/TestDatabase.h"
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -342,16 +342,8 @@ BENCHMARK(BM_SaveLot1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseMan
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    // The embedded engine needs a writable lock folder of its own for this run.
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString lock = QDir::tempPath() + QStringLiteral("/kv-bench-lock");
-        QDir().mkpath(lock);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::defaultFirebirdLock();
+    return bench::runBenchmarks(argc, argv);
 }

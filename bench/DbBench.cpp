@@ -1,11 +1,11 @@
 // Fetching 400,000 rows of (ID, X, Y): through db::Query (cursor and fields, and the fetched
 // rows read directly) against a bare loop over the engine's interface into arrays.
+#include "bench/BenchMain.h"
 #include "kit/db/Client.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -179,14 +179,6 @@ BENCHMARK(BM_QueryRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // The embedded engine needs a writable lock folder of its own for this run.
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString lock = QDir::tempPath() + QStringLiteral("/kv-bench-lock");
-        QDir().mkpath(lock);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::defaultFirebirdLock();
+    return bench::runBenchmarks(argc, argv);
 }

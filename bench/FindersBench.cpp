@@ -3,6 +3,7 @@
 // (statement, pooled query, commit and every callback). The database is the demo town's
 // (KvDemoTown --lots 100000), made once beside the benchmark and reused; KV_FINDERS_DB names
 // another one.
+#include "bench/BenchMain.h"
 #include "data/uKvDbObject.h"
 #include "data/uKvModuleSemantic.h"
 #include "kit/db/Database.h"
@@ -169,14 +170,8 @@ BENCHMARK(BM_LotSearch_DateFrom)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
     forms::setDecimalSeparatorOverride(QLatin1Char(','));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

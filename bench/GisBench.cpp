@@ -1,5 +1,6 @@
 // Drawing and picking lots: the renderer against a bare QPainter loop over the same paths,
 // a view showing 100 of 100,000 lots, and picking the lot under a point.
+#include "bench/BenchMain.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/MapRenderer.h"
 #include "kit/gis/Painting.h"
@@ -230,13 +231,7 @@ BENCHMARK(BM_PickLotAmong100k)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The map view: a full redraw of 20,000 lots after a pan, and a mouse move that picks the
 // lot under the pointer (the status-bar path) with 100,000 lots loaded.
+#include "bench/BenchMain.h"
 #include "kit/gis/DrawBox.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/PolyEntities.h"
@@ -98,13 +99,7 @@ BENCHMARK(BM_MouseMoveWithPick_100kLots)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
