@@ -19,20 +19,6 @@ namespace {
 
 using namespace settingstest;
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-
-// The message a failing call throws, or "" when it succeeds.
-template <class Fn>
-QString failureOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QString();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

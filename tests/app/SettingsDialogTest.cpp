@@ -12,11 +12,6 @@ namespace {
 
 using namespace settingstest;
 
-QString utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // A loaded store whose file has a connection and a report folder, so that loading shows nothing.
 struct Fixture {
     explicit Fixture(const QString& database)

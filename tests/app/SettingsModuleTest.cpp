@@ -12,23 +12,6 @@ namespace {
 
 using namespace settingstest;
 
-QString utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// The message a failing call throws, or "" when it succeeds.
-template <class Fn>
-QString failureOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QString();
-}
-
 // A folder for reports, so that the start-up check has nothing to warn about.
 QString reportBody(const QString& reports, const QString& commonKeys = QString())
 {

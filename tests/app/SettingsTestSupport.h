@@ -10,11 +10,26 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTemporaryDir>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace settingstest {
+
+inline QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The message a failing call throws, or "" when it succeeds.
+template <class Fn>
+QString failureOf(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QString();
+}
 
 // The settings file as the generator writes it for the program folder "/opt/kv".
 inline QByteArray generatorFile()
