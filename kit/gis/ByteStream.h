@@ -17,6 +17,8 @@ public:
     void writeInt64(std::int64_t v) { writeRaw(&v, 8); }
     void writeDouble(double v) { writeRaw(&v, 8); }
     void writePoint(const Point& p) { writeDouble(p.x); writeDouble(p.y); }
+    // x1, y1, x2, y2.
+    void writeBox(const Box& b) { writeDouble(b.x1); writeDouble(b.y1); writeDouble(b.x2); writeDouble(b.y2); }
     void writeBytes(const QByteArray& bytes) { m_bytes.append(bytes); }
     // int32 length + bytes.
     void writeBlock(const QByteArray& bytes);
@@ -46,6 +48,11 @@ public:
     std::int64_t readInt64();
     double readDouble();
     Point readPoint() { const double x = readDouble(); return {x, readDouble()}; }
+    Box readBox()
+    {
+        const double x1 = readDouble(), y1 = readDouble(), x2 = readDouble(), y2 = readDouble();
+        return Box(x1, y1, x2, y2);
+    }
     QByteArray readBytes(qsizetype n);
     QByteArray readBlock();
     QString readString();

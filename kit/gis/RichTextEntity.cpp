@@ -62,20 +62,17 @@ void RichText::draw(const DrawContext& ctx) const
 void RichText::save(ByteWriter& w) const
 {
     Entity::save(w);
-    w.writeDouble(m_box.x1);
-    w.writeDouble(m_box.y1);
-    w.writeDouble(m_box.x2);
-    w.writeDouble(m_box.y2);
+    w.writeBox(m_box);
     w.writeBlock(m_rtf);
 }
 
 void RichText::load(ByteReader& r)
 {
     const std::int32_t id = r.readInt32();
-    const double x1 = r.readDouble(), y1 = r.readDouble(), x2 = r.readDouble(), y2 = r.readDouble();
+    const Box box = r.readBox();
     QByteArray rtf = r.readBlock();
     setId(id);
-    m_box = Box(x1, y1, x2, y2);
+    m_box = box;
     m_rtf = std::move(rtf);
 }
 

@@ -170,10 +170,7 @@ void TableEntity::draw(const DrawContext& ctx) const
 void TableEntity::save(ByteWriter& w) const
 {
     Entity::save(w);
-    w.writeDouble(m_box.x1);
-    w.writeDouble(m_box.y1);
-    w.writeDouble(m_box.x2);
-    w.writeDouble(m_box.y2);
+    w.writeBox(m_box);
     m_gridPen.save(w);
     w.writeUInt8(m_borderFlags);
     w.writeDouble(m_margin);
@@ -202,8 +199,7 @@ void TableEntity::load(ByteReader& r)
     constexpr int minColumnBytes = 131;
     TableEntity t;
     t.setId(r.readInt32());
-    const double x1 = r.readDouble(), y1 = r.readDouble(), x2 = r.readDouble(), y2 = r.readDouble();
-    t.m_box = Box(x1, y1, x2, y2);
+    t.m_box = r.readBox();
     t.m_gridPen = Pen::load(r);
     t.m_borderFlags = r.readUInt8() & AllLines;
     t.m_margin = r.readDouble();
