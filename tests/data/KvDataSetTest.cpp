@@ -4,9 +4,9 @@
 #include "RecordsTestSupport.h"
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/Numbers.h"
+#include "tests/support/CaseName.h"
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 using recordstest::PointTable;
@@ -108,13 +108,7 @@ TEST_P(KvDataSetRows, LeaveTheRowsAndTheCursorAsThePlatformDid)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KvDataSetRows, ::testing::ValuesIn(rowCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, KvDataSetRows, ::testing::ValuesIn(rowCases), testsupport::CaseName());
 
 TEST(KvDataSet, ReadsDuringAnEditReturnTheEditRow)
 {

@@ -5,6 +5,7 @@
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/Numbers.h"
 #include "map/uCommonUtils.h"
+#include "tests/support/CaseName.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <numbers>
@@ -108,13 +109,7 @@ TEST_P(PointSetSides, FollowEveryChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PointSetSides, ::testing::ValuesIn(sideCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PointSetSides, ::testing::ValuesIn(sideCases), testsupport::CaseName());
 
 TEST(PointSet, SinglePointAndTwoPoints)
 {
@@ -221,13 +216,7 @@ TEST_P(PointSetRounding, OnlyWhenAPointIsAdded)
     expectSidesClosed(table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PointSetRounding, ::testing::ValuesIn(roundCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PointSetRounding, ::testing::ValuesIn(roundCases), testsupport::CaseName());
 
 TEST(PointSet, LengthIsRoundedWhenReadOnly)
 {

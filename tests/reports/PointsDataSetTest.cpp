@@ -7,9 +7,9 @@
 #include "kit/gis/PolyEntities.h"
 #include "map/uKvEzUtils.h"
 #include "reports/uKvPointsDataSet.h"
+#include "tests/support/CaseName.h"
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 namespace {
@@ -217,13 +217,7 @@ TEST_P(PointsDataSetRows, LeaveTheRowsAndTheCursorAsThePlatformDid)
     EXPECT_EQ(table.EditRow(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PointsDataSetRows, ::testing::ValuesIn(rowCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PointsDataSetRows, ::testing::ValuesIn(rowCases), testsupport::CaseName());
 
 TEST(TkvPointsDataSet, ReadsDuringAnEditReturnTheEditRow)
 {
