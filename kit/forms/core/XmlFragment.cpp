@@ -5,17 +5,17 @@ namespace forms {
 
 QByteArray writeXmlFragment(const XmlElement& container)
 {
-    QString text;
+    xml::Cp1251Writer writer;
     for (const auto& child : container.childNodes())
-        xml::appendCompact(text, *child);
-    return xml::encode(text, XmlEncoding::Cp1251);
+        writer.appendCompact(*child);
+    return writer.finish();
 }
 
 QByteArray writeXmlElement(const XmlElement& element)
 {
-    QString text;
-    xml::appendCompact(text, element);
-    return xml::encode(text, XmlEncoding::Cp1251);
+    xml::Cp1251Writer writer;
+    writer.appendCompact(element);
+    return writer.finish();
 }
 
 std::unique_ptr<XmlElement> readXmlFragment(const QByteArray& bytes)

@@ -2,10 +2,142 @@
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/Numbers.h"
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_XML_PLAIN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_XML_PLAIN_HEAP 1
+#endif
+#endif
 
 namespace forms {
 
-XmlNode::XmlNode(Kind kind, const QString& data, const QString& target) : m_kind(kind), m_data(data), m_target(target) {}
+#ifdef KV_XML_PLAIN_HEAP
+// Checked builds give every node its own heap block, so that the checker sees each one.
+void* XmlNode::operator new(std::size_t size) { return ::operator new(size); }
+void XmlNode::operator delete(void* node, std::size_t) { ::operator delete(node); }
+#else
+namespace {
+
+// Nodes live in blocks. A block counts its live nodes, plus a large bias while a thread still
+// carves from it, and goes back to the heap when the count drops to zero. Each node is
+// preceded by the address of its block, placed so that the node itself is 16-byte aligned.
+constexpr std::size_t kBlockBytes = 16384;
+constexpr std::size_t kNodeAlign = 16;
+constexpr std::size_t kBlockBias = std::size_t(1) << 40;
+
+struct NodeBlock {
+    std::atomic<std::size_t> holders;
+};
+
+struct NodeHeader {
+    NodeBlock* block;
+};
+
+static_assert(sizeof(NodeBlock) == 8 && sizeof(NodeHeader) == 8, "a block's first header sits right after its count");
+constexpr std::size_t kFirstSlot = sizeof(NodeBlock);
+// Larger nodes get a block of their own.
+constexpr std::size_t kLargestSlot = (kBlockBytes - kFirstSlot) / 8;
+
+std::size_t slotBytes(std::size_t size) { return (sizeof(NodeHeader) + size + kNodeAlign - 1) / kNodeAlign * kNodeAlign; }
+
+NodeBlock* newBlock(std::size_t bytes, std::size_t holders)
+{
+    void* memory = std::malloc(bytes); // aligned to 16
+    if (!memory)
+        throw std::bad_alloc();
+    return new (memory) NodeBlock{{holders}};
+}
+
+void releaseBlock(NodeBlock* block, std::size_t count)
+{
+    if (block->holders.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        block->~NodeBlock();
+        std::free(block);
+    }
+}
+
+void* placeNode(NodeBlock* block, std::size_t offset)
+{
+    auto* header = reinterpret_cast<NodeHeader*>(reinterpret_cast<char*>(block) + offset);
+    header->block = block;
+    return header + 1;
+}
+
+// The block a thread carves its nodes from. When the thread ends, the block lives on while its
+// nodes do, and nodes made later (by destructors running after this one) get blocks of their
+// own.
+class NodeCarver {
+public:
+    NodeCarver() = default;
+    NodeCarver(const NodeCarver&) = delete;
+    NodeCarver& operator=(const NodeCarver&) = delete;
+    ~NodeCarver()
+    {
+        hand();
+        m_retired = true;
+    }
+
+    void* carve(std::size_t size)
+    {
+        const std::size_t bytes = slotBytes(size);
+        if (m_retired || bytes > kLargestSlot)
+            return placeNode(newBlock(kFirstSlot + bytes, 1), kFirstSlot);
+        if (!m_block || m_used + bytes > kBlockBytes) {
+            NodeBlock* fresh = newBlock(kBlockBytes, kBlockBias);
+            hand();
+            m_block = fresh;
+            m_used = kFirstSlot;
+            m_carved = 0;
+        }
+        void* node = placeNode(m_block, m_used);
+        m_used += bytes;
+        ++m_carved;
+        return node;
+    }
+
+private:
+    // Drops the bias, keeping the count of the nodes carved.
+    void hand()
+    {
+        if (m_block)
+            releaseBlock(m_block, kBlockBias - m_carved);
+        m_block = nullptr;
+    }
+
+    NodeBlock* m_block = nullptr;
+    std::size_t m_used = 0;
+    std::size_t m_carved = 0;
+    bool m_retired = false;
+};
+
+thread_local NodeCarver t_carver;
+
+} // namespace
+
+void* XmlNode::operator new(std::size_t size) { return t_carver.carve(size); }
+
+void XmlNode::operator delete(void* node, std::size_t)
+{
+    if (node)
+        releaseBlock((static_cast<NodeHeader*>(node) - 1)->block, 1);
+}
+#endif
+
+XmlNode::XmlNode(Kind kind, const QString& data, const QString& target)
+    : m_kind(kind), m_data(data), m_target(target.isNull() ? nullptr : std::make_unique<QString>(target))
+{
+}
+
+const QString& XmlNode::target() const
+{
+    static const QString none;
+    return m_target ? *m_target : none;
+}
 
 XmlNode::~XmlNode() = default;
 
@@ -13,7 +145,7 @@ XmlElement* XmlNode::asElement() { return isElement() ? static_cast<XmlElement*>
 
 const XmlElement* XmlNode::asElement() const { return isElement() ? static_cast<const XmlElement*>(this) : nullptr; }
 
-std::unique_ptr<XmlNode> XmlNode::clone() const { return std::make_unique<XmlNode>(m_kind, m_data, m_target); }
+std::unique_ptr<XmlNode> XmlNode::clone() const { return std::make_unique<XmlNode>(m_kind, m_data, target()); }
 
 XmlElement::XmlElement(const QString& name) : XmlNode(Kind::Element, QString()), m_name(name) {}
 
@@ -136,17 +268,28 @@ XmlElement& XmlElement::appendElement(const QString& name)
     return static_cast<XmlElement&>(appendChild(std::make_unique<XmlElement>(name)));
 }
 
+namespace {
+
+void checkInsertable(const std::unique_ptr<XmlNode>& node)
+{
+    if (!node)
+        throw Error(QStringLiteral("XML: no node to insert"));
+    if (node->parent())
+        throw Error(QStringLiteral("XML: the node already has a parent"));
+}
+
+} // namespace
+
 XmlNode& XmlElement::appendChild(std::unique_ptr<XmlNode> node)
 {
-    return insertChild(qsizetype(m_children.size()), std::move(node));
+    checkInsertable(node);
+    node->m_parent = this;
+    return *m_children.emplace_back(std::move(node));
 }
 
 XmlNode& XmlElement::insertChild(qsizetype index, std::unique_ptr<XmlNode> node)
 {
-    if (!node)
-        throw Error(QStringLiteral("XML: no node to insert"));
-    if (node->m_parent)
-        throw Error(QStringLiteral("XML: the node already has a parent"));
+    checkInsertable(node);
     index = std::clamp<qsizetype>(index, 0, qsizetype(m_children.size()));
     node->m_parent = this;
     XmlNode& ref = *node;

@@ -4,6 +4,7 @@
 #include "kit/forms/core/Variant.h"
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,9 @@
 namespace forms {
 
 class XmlElement;
+namespace xml {
+class NodeAccess;
+}
 
 // Encodings the XML layer reads and writes.
 enum class XmlEncoding { Cp1251, Utf8 };
@@ -31,7 +35,7 @@ public:
     const QString& data() const { return m_data; }
     void setData(const QString& data) { m_data = data; }
     // Target of a processing instruction.
-    const QString& target() const { return m_target; }
+    const QString& target() const;
 
     XmlElement* parent() const { return m_parent; }
     XmlElement* asElement();
@@ -39,11 +43,17 @@ public:
 
     virtual std::unique_ptr<XmlNode> clone() const;
 
+    // Nodes are carved from blocks shared by nodes made one after another (a tree read or
+    // built in one go), each block freed with its last node.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
+
 private:
     friend class XmlElement;
+    friend class xml::NodeAccess;
     Kind m_kind;
     QString m_data;
-    QString m_target;
+    std::unique_ptr<QString> m_target; // processing instructions only (none: a null text)
     XmlElement* m_parent = nullptr;
 };
 
@@ -114,6 +124,7 @@ public:
     std::unique_ptr<XmlElement> cloneElement() const;
 
 private:
+    friend class xml::NodeAccess;
     QString m_name;
     QList<XmlAttribute> m_attributes;
     std::vector<std::unique_ptr<XmlNode>> m_children;

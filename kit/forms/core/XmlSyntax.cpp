@@ -1,7 +1,12 @@
 #include "kit/forms/core/XmlSyntax.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Errors.h"
+#include "kit/forms/core/XmlScanner.h"
 #include <QRegularExpression>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -167,7 +172,7 @@ public:
                 break;
             }
             case QXmlStreamReader::EndElement:
-                dropIgnorableWhitespace(*stack.back());
+                NodeAccess::dropIgnorableWhitespace(*stack.back());
                 stack.pop_back();
                 break;
             case QXmlStreamReader::Characters:
@@ -218,19 +223,6 @@ private:
         parent.appendChild(std::make_unique<XmlNode>(kind, text));
     }
 
-    // Whitespace between elements is layout, not content.
-    static void dropIgnorableWhitespace(XmlElement& element)
-    {
-        if (!element.hasChildElements())
-            return;
-        std::vector<const XmlNode*> blanks;
-        for (const auto& child : element.childNodes())
-            if (child->kind() == XmlNode::Kind::Text && isWhitespaceOnly(child->data()))
-                blanks.push_back(child.get());
-        for (const XmlNode* blank : blanks)
-            element.removeChild(blank);
-    }
-
     bool m_fragment;
     int m_columnShift;
 };
@@ -251,23 +243,128 @@ void checkCharacters(const QString& text)
     }
 }
 
-void appendChildrenCompact(QString& out, const XmlElement& element)
+// The escape of a character in texts and attribute values, empty for one written as it is.
+QLatin1String escapeOf(char16_t c)
 {
-    for (const auto& child : element.childNodes())
-        appendCompact(out, *child);
+    switch (c) {
+    case '"': return QLatin1String("&quot;");
+    case '&': return QLatin1String("&amp;");
+    case '<': return QLatin1String("&lt;");
+    case '>': return QLatin1String("&gt;");
+    default: return QLatin1String();
+    }
 }
 
-void appendStartTag(QString& out, const XmlElement& element)
-{
-    out += QLatin1Char('<');
-    out += element.name();
-    for (const XmlAttribute& a : element.attributes()) {
-        out += QLatin1Char(' ');
-        out += a.name;
-        out += QLatin1String("=\"");
-        appendEscaped(out, a.value);
-        out += QLatin1Char('"');
+// The writer into a QString.
+class TextWriter {
+public:
+    explicit TextWriter(QString& out) : m_out(out) {}
+    void appendMarkup(QLatin1String markup) { m_out += markup; }
+    void appendName(const QString& name) { m_out += name; }
+    void appendChecked(const QString& text)
+    {
+        checkCharacters(text);
+        m_out += text;
     }
+    void appendEscaped(const QString& text) { xml::appendEscaped(m_out, text); }
+
+private:
+    QString& m_out;
+};
+
+template <class Writer>
+void writeStartTag(Writer& out, const XmlElement& element)
+{
+    out.appendMarkup(QLatin1String("<"));
+    out.appendName(element.name());
+    for (const XmlAttribute& a : element.attributes()) {
+        out.appendMarkup(QLatin1String(" "));
+        out.appendName(a.name);
+        out.appendMarkup(QLatin1String("=\""));
+        out.appendEscaped(a.value);
+        out.appendMarkup(QLatin1String("\""));
+    }
+}
+
+template <class Writer>
+void writeCompact(Writer& out, const XmlNode& node)
+{
+    switch (node.kind()) {
+    case XmlNode::Kind::Element: {
+        const XmlElement& element = *node.asElement();
+        writeStartTag(out, element);
+        if (element.childNodes().empty()) {
+            out.appendMarkup(QLatin1String("/>"));
+            return;
+        }
+        out.appendMarkup(QLatin1String(">"));
+        for (const auto& child : element.childNodes())
+            writeCompact(out, *child);
+        out.appendMarkup(QLatin1String("</"));
+        out.appendName(element.name());
+        out.appendMarkup(QLatin1String(">"));
+        return;
+    }
+    case XmlNode::Kind::Text:
+        out.appendEscaped(node.data());
+        return;
+    case XmlNode::Kind::CData: {
+        static const QLatin1String end("]]>");
+        out.appendMarkup(QLatin1String("<![CDATA["));
+        out.appendChecked(node.data().contains(end) ? QString(node.data()).replace(end, QLatin1String("]]]]><![CDATA[>"))
+                                                    : node.data());
+        out.appendMarkup(end);
+        return;
+    }
+    case XmlNode::Kind::Comment:
+        out.appendMarkup(QLatin1String("<!--"));
+        out.appendChecked(node.data());
+        out.appendMarkup(QLatin1String("-->"));
+        return;
+    case XmlNode::Kind::ProcessingInstruction:
+        out.appendMarkup(QLatin1String("<?"));
+        out.appendName(node.target());
+        if (!node.data().isEmpty()) {
+            out.appendMarkup(QLatin1String(" "));
+            out.appendChecked(node.data());
+        }
+        out.appendMarkup(QLatin1String("?>"));
+        return;
+    }
+}
+
+// Code page 1251 bytes of the characters from U+0080 on, taken from the decoder; 0 for none.
+class HighBytes {
+public:
+    HighBytes()
+    {
+        m_pageOf.fill(-1);
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const char16_t c = fromCp1251(&byte, 1).at(0).unicode();
+            int& page = m_pageOf[c >> 8];
+            if (page < 0) {
+                page = int(m_pages.size());
+                m_pages.emplace_back().fill(0);
+            }
+            m_pages[std::size_t(page)][c & 0xFF] = std::uint8_t(b);
+        }
+    }
+    std::uint8_t operator()(char16_t c) const
+    {
+        const int page = m_pageOf[c >> 8];
+        return page < 0 ? 0 : m_pages[std::size_t(page)][c & 0xFF];
+    }
+
+private:
+    std::array<int, 256> m_pageOf;
+    std::vector<std::array<std::uint8_t, 256>> m_pages;
+};
+
+const HighBytes& highBytes()
+{
+    static const HighBytes table;
+    return table;
 }
 
 } // namespace
@@ -325,9 +422,23 @@ DecodedText decode(const QByteArray& bytes, Encoding fallback)
     return out;
 }
 
-ParsedDocument parseDocument(const QString& text) { return Builder(false, 0).run(protectLineBreaks(text, 0)); }
+ParsedDocument parseDocument(const QString& text)
+{
+    if (std::optional<ParsedDocument> scanned = scanDocument(text))
+        return std::move(*scanned);
+    return parseDocumentFully(text);
+}
 
 std::unique_ptr<XmlElement> parseFragment(const QString& text)
+{
+    if (std::unique_ptr<XmlElement> scanned = scanFragment(text))
+        return scanned;
+    return parseFragmentFully(text);
+}
+
+ParsedDocument parseDocumentFully(const QString& text) { return Builder(false, 0).run(protectLineBreaks(text, 0)); }
+
+std::unique_ptr<XmlElement> parseFragmentFully(const QString& text)
 {
     static const QString open = QStringLiteral("<_>");
     static const QString close = QStringLiteral("</_>");
@@ -339,60 +450,24 @@ std::unique_ptr<XmlElement> parseFragment(const QString& text)
 void appendEscaped(QString& out, const QString& text)
 {
     checkCharacters(text);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("&quot;"); break;
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default: out += c;
-        }
+    const QChar* chars = text.constData();
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QLatin1String escape = escapeOf(chars[i].unicode());
+        if (escape.isEmpty())
+            continue;
+        out.append(chars + copied, i - copied);
+        out += escape;
+        copied = i + 1;
     }
+    out.append(chars + copied, n - copied);
 }
 
 void appendCompact(QString& out, const XmlNode& node)
 {
-    switch (node.kind()) {
-    case XmlNode::Kind::Element: {
-        const XmlElement& element = *node.asElement();
-        appendStartTag(out, element);
-        if (element.childNodes().empty()) {
-            out += QLatin1String("/>");
-            return;
-        }
-        out += QLatin1Char('>');
-        appendChildrenCompact(out, element);
-        out += QLatin1String("</");
-        out += element.name();
-        out += QLatin1Char('>');
-        return;
-    }
-    case XmlNode::Kind::Text:
-        appendEscaped(out, node.data());
-        return;
-    case XmlNode::Kind::CData:
-        checkCharacters(node.data());
-        out += QLatin1String("<![CDATA[");
-        out += QString(node.data()).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-        out += QLatin1String("]]>");
-        return;
-    case XmlNode::Kind::Comment:
-        checkCharacters(node.data());
-        out += QLatin1String("<!--");
-        out += node.data();
-        out += QLatin1String("-->");
-        return;
-    case XmlNode::Kind::ProcessingInstruction:
-        checkCharacters(node.data());
-        out += QLatin1String("<?");
-        out += node.target();
-        if (!node.data().isEmpty()) {
-            out += QLatin1Char(' ');
-            out += node.data();
-        }
-        out += QLatin1String("?>");
-        return;
-    }
+    TextWriter writer(out);
+    writeCompact(writer, node);
 }
 
 void appendIndented(QString& out, const XmlNode& node, int depth)
@@ -409,7 +484,8 @@ void appendIndented(QString& out, const XmlNode& node, int depth)
         out += QLatin1String("\r\n");
         return;
     }
-    appendStartTag(out, *element);
+    TextWriter writer(out);
+    writeStartTag(writer, *element);
     out += QLatin1String(">\r\n");
     for (const auto& child : element->childNodes())
         appendIndented(out, *child, depth + 1);
@@ -422,6 +498,94 @@ void appendIndented(QString& out, const XmlNode& node, int depth)
 QByteArray encode(const QString& text, Encoding encoding)
 {
     return encoding == Encoding::Utf8 ? text.toUtf8() : toCp1251(text);
+}
+
+} // namespace forms::xml
+
+namespace forms::xml {
+
+void Cp1251Writer::appendCompact(const XmlNode& node) { writeCompact(*this, node); }
+
+QByteArray Cp1251Writer::finish()
+{
+    if (m_hasUnencodable)
+        toCp1251(QString(QChar(m_unencodable))); // throws the codec's own error
+    m_bytes.truncate(m_size);
+    m_bytes.squeeze();
+    QByteArray bytes = std::exchange(m_bytes, QByteArray());
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+    m_hasUnencodable = false;
+    return bytes;
+}
+
+void Cp1251Writer::appendEncoded(const QString& text, bool checked, bool escaped)
+{
+    // What a character below U+0080 needs: nothing, an escape, or a check (controls).
+    enum : std::uint8_t { Plain, Escape, Control };
+    static constexpr std::array<std::uint8_t, 0x80> kAscii = [] {
+        std::array<std::uint8_t, 0x80> classes{};
+        for (int c = 0; c < 0x20; ++c)
+            classes[std::size_t(c)] = c == '\t' || c == '\n' || c == '\r' ? Plain : Control;
+        for (const char c : {'"', '&', '<', '>'})
+            classes[std::size_t(c)] = Escape;
+        return classes;
+    }();
+    const HighBytes& high = highBytes();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    char* const begin = reserve(escaped ? 6 * n : n); // "&quot;" is the longest escape
+    char* out = begin;
+    bool verified = false; // the whole text has passed checkCharacters
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c < 0x80) {
+            const std::uint8_t kind = kAscii[c];
+            if (kind == Plain || (kind == Escape && !escaped) || (kind == Control && !checked)) {
+                *out++ = char(c);
+            } else if (kind == Control) {
+                checkCharacters(text); // throws
+            } else {
+                const QLatin1String escape = escapeOf(c);
+                std::memcpy(out, escape.data(), std::size_t(escape.size()));
+                out += escape.size();
+            }
+            continue;
+        }
+        if (const std::uint8_t b = high(c)) {
+            *out++ = char(b);
+            continue;
+        }
+        if (checked && !verified) {
+            checkCharacters(text);
+            verified = true;
+        }
+        if (!m_hasUnencodable) {
+            m_hasUnencodable = true;
+            m_unencodable = c;
+        }
+        *out++ = '?';
+    }
+    m_size += out - begin;
+}
+
+void Cp1251Writer::grow(qsizetype bytes)
+{
+    m_bytes.resize(std::max(2 * m_capacity, m_size + bytes + 1024));
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
+}
+
+void NodeAccess::dropIgnorableWhitespace(XmlElement& element)
+{
+    auto& children = element.m_children;
+    if (!element.hasChildElements())
+        return;
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](const std::unique_ptr<XmlNode>& child) {
+                                      return child->kind() == XmlNode::Kind::Text && isWhitespaceOnly(child->data());
+                                  }),
+                   children.end());
 }
 
 } // namespace forms::xml

@@ -1,10 +1,12 @@
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/XmlFragment.h"
+#include "kit/forms/core/XmlScanner.h"
 #include "tests/kit/forms/QtPrinters.h"
 #include "tests/kit/forms/SeparatorGuard.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <thread>
 
 using namespace forms;
 using forms::test::SeparatorGuard;
@@ -22,7 +24,103 @@ void addEntity(XmlElement& parent, int type, std::initializer_list<int> bytes)
         stream.appendElement(QStringLiteral("n")).setValue(b);
 }
 
+// Every node with its kind, texts and attributes, one per line, children indented.
+QString dump(const XmlNode& node, int depth = 0)
+{
+    QString out = QString(depth, QLatin1Char(' ')) + QString::number(int(node.kind())) + QLatin1Char('|') + node.data()
+                  + QLatin1Char('|') + node.target();
+    if (const XmlElement* e = node.asElement()) {
+        out += QLatin1Char('<') + e->name();
+        for (const XmlAttribute& a : e->attributes())
+            out += QLatin1Char(' ') + a.name + QLatin1String("=[") + a.value + QLatin1Char(']');
+        out += QLatin1Char('\n');
+        for (const auto& child : e->childNodes()) {
+            EXPECT_EQ(child->parent(), e);
+            out += dump(*child, depth + 1);
+        }
+        return out;
+    }
+    return out + QLatin1Char('\n');
+}
+
 } // namespace
+
+TEST(XmlFragment, QuickScannerReadsPlainTextAsTheFullReaderDoes)
+{
+    struct Case {
+        const char* text;
+        bool plain; // taken by the quick scanner
+    };
+    const Case cases[] = {
+        {"<a/>", true},
+        {"<a b=\"1\" c='2'>x</a><d\r\n e = \"3\"\t/>", true},
+        {"\r\n <a/>\t<b>\n</b> ", true},
+        {"<a> <b/> \r\n<c/>\t</a>", true},
+        {"<a> \r\n\t</a>", true},
+        {"<a>&#32;<b/>&#10;&#13;</a>", true},
+        {"<a v='&lt;&#10;&#x9;&#13;&#xd;'>&amp;&quot;&apos;&#1046;&#x416;&gt;</a>", true},
+        {"<a v=\"x\ty\nz\r\n\">a\rb\r\nc\td\n</a>", true},
+        {"abc<a/>def", true},
+        {" \r\n\t ", true},
+        {"", true},
+        {"<caption>План № 1 «А»</caption>", true},
+        {"<a v='>'>]>]]</a>", true},
+        {"<scene_object index=\"1\" name=\"LOT\" layer=\"\" id=\"4711\"><entity type=\"21\"><stream><n>1</n><n>255</n>"
+         "</stream></entity><param>1.5</param></scene_object>",
+         true},
+        {"<!--c--><a><![CDATA[x\r\ny]]></a>", false},
+        {"<a>x<!-- c -->y</a>", false},
+        {"<?pi data?><a/>", false},
+        {"<a:b c:d='1'/>", false},
+        {"<Ж/>", false},
+        {"<xmlfoo/>", false},
+        {"<a>&#x1F600;</a>", false},
+        {"<a>&#x7F;</a>", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(xml::scanFragment(text) != nullptr, c.plain) << c.text;
+        EXPECT_EQ(dump(*xml::parseFragment(text)), dump(*xml::parseFragmentFully(text))) << c.text;
+    }
+}
+
+TEST(XmlFragment, QuickScannerReadsPlainDocumentsAsTheFullReaderDoes)
+{
+    const auto dumpDocument = [](const QString& text, auto parse) {
+        QString out;
+        try {
+            const xml::ParsedDocument doc = parse(text);
+            for (const auto& node : doc.prolog)
+                out += dump(*node);
+            out += doc.doctype + QLatin1Char('\n') + dump(*doc.root);
+            for (const auto& node : doc.epilog)
+                out += dump(*node);
+        } catch (const XmlError& e) {
+            out = e.message();
+        }
+        return out;
+    };
+    struct Case {
+        const char* text;
+        bool plain; // taken by the quick scanner
+    };
+    const Case cases[] = {
+        {"<r/>", true},
+        {"  \r\n<r>\r\n <section name=\"COMMON\">\r\n  <key name=\"X\">a\r\nb</key>\r\n </section>\r\n</r>\r\n", true},
+        {"<r> </r>", true},
+        {"<!-- before --><r><!-- inside --></r>", false},
+        {"<!DOCTYPE r><r/>", false},
+        {"<r/><?pi after?>", false},
+        {"<r/><s/>", false},
+        {"<r/>x", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(xml::scanDocument(text).has_value(), c.plain) << c.text;
+        EXPECT_EQ(dumpDocument(text, xml::parseDocument), dumpDocument(text, xml::parseDocumentFully)) << c.text;
+    }
+}
 
 TEST(XmlFragment, WritesByteForByte)
 {
@@ -112,6 +210,30 @@ TEST(XmlFragment, RefusesTextsTheFileCannotHold)
         } catch (const ConvertError& e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.codePoint))) << e.what();
         }
+    }
+}
+
+TEST(XmlFragment, ChecksEveryTextBeforeTheCodePage)
+{
+    // A character XML cannot carry is refused before one the code page lacks, wherever each stands.
+    XmlElement doc{QString()};
+    doc.appendElement(QStringLiteral("caption")).setAttribute(QStringLiteral("v"), QStringLiteral("中"));
+    doc.appendElement(QStringLiteral("x")).setText(QStringLiteral("a") + QChar(0x02));
+    try {
+        writeXmlFragment(doc);
+        ADD_FAILURE() << "written";
+    } catch (const ConvertError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("U+0002"))) << e.what();
+    }
+    // Names are not checked, only encoded.
+    XmlElement named{QString()};
+    named.appendElement(QStringLiteral("ok"));
+    named.appendElement(QStringLiteral("中"));
+    try {
+        writeXmlFragment(named);
+        ADD_FAILURE() << "written";
+    } catch (const ConvertError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("U+4E2D"))) << e.what();
     }
 }
 
@@ -270,4 +392,21 @@ TEST(XmlNodeTree, ChildrenAndLookups)
     EXPECT_EQ(writeXmlElement(*copy), writeXmlElement(root));
     upper.setText(QStringLiteral("x"));
     EXPECT_NE(writeXmlElement(*copy), writeXmlElement(root));
+}
+
+TEST(XmlNodeTree, NodesOutliveTheThreadThatMadeThem)
+{
+    std::unique_ptr<XmlElement> made;
+    std::thread([&] {
+        made = readXmlFragment("<a b=\"1\"><c>x</c><c>y</c></a>");
+        made->firstChildElement()->appendElement(QStringLiteral("d")).setText(QStringLiteral("z"));
+    }).join();
+    auto moved = made->firstChildElement()->takeChild(made->firstChildElement()->firstChild(QStringLiteral("c")));
+    EXPECT_EQ(writeXmlFragment(*made), QByteArray("<a b=\"1\"><c>y</c><d>z</d></a>"));
+    made.reset();
+    std::thread([&] {
+        EXPECT_EQ(writeXmlElement(*moved->asElement()), QByteArray("<c>x</c>"));
+        moved.reset();
+    }).join();
+    EXPECT_EQ(moved, nullptr);
 }
