@@ -17,6 +17,10 @@
 #include "reports/uKvReportManager.h"
 #include "ui/uKvGISView.h"
 #include "ui/uKvLotInfoView.h"
+#include "ui/uKvPrintMenu.h"
+#include "ui/uKvReportValues.h"
+#include "kit/forms/widgets/PopupMenu.h"
+#include "map/uKvEzScene.h"
 #include "ui/uKvLayerSideBar.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
@@ -112,6 +116,7 @@ void TKvAppModule::AfterMainForm(bool fillLayerBar)
 {
     // Steps 1-3 bind the main window made by the program body.
     if (KvGISView) {
+        KvGISView->FillPrintMenu = [this] { FillPrintMenu(*KvGISView); };
         KvGISView->BindMap();
         if (fillLayerBar)
             for (int i = 0; i < KvLayersModule->LayerCount(); ++i)
@@ -123,6 +128,28 @@ void TKvAppModule::AfterMainForm(bool fillLayerBar)
         KvLotsModule->SetLotCardHook(LotCardHook(*KvGISView->GIS(), *KvGISView->CmdLineMain, HasRegions(), KvGISView));
     }
     LoadBlocksAndLots();
+}
+
+void TKvAppModule::FillPrintMenu(TKvGISView& view)
+{
+    if (!ReportManager)
+        return;
+    // The report values and map objects of the lot current at the moment the report runs.
+    const auto sources = [this, &view] {
+        TKvReportSources result;
+        result.Settings = KvSettingsModule;
+        result.Lots = KvLotsModule;
+        result.GIS = view.GIS();
+        result.CurrentLot = view.LotsScene().GetSelected();
+        result.HasRegions = HasRegions();
+        return result;
+    };
+    KvFillPrintMenu(
+        *ReportManager, *view.ActionList, {view.miPrint, view.PopupMenuPrint}, view,
+        [sources](TKvParamKind kind, const QString& name, forms::Variant& value) {
+            KvGetReportParam(sources(), kind, name, value);
+        },
+        [sources](const QString& name, std::unique_ptr<gis::Entity>& entity) { KvGetReportObject(sources(), name, entity); });
 }
 
 void TKvAppModule::LoadBlocksAndLots()

@@ -14,6 +14,7 @@
 namespace db {
 class Database;
 }
+class TKvGISView;
 
 inline constexpr const char* KvApplicationTitle = "Квадрум 1.6";
 
@@ -66,6 +67,8 @@ private:
     void CreateStreetsModule();
     void CreateCadastralBlocksModule();
     void CreateLotsModule();
+    // The print menu: one item per registered report, run with the current lot's values.
+    void FillPrintMenu(TKvGISView& view);
     // Binding steps 4 and 5: the blocks and the lots into their layers.
     void LoadBlocksAndLots();
     void Login(db::Database& database);
