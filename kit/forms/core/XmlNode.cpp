@@ -312,9 +312,12 @@ void XmlElement::clearChildren() { m_children.clear(); }
 
 QString XmlElement::text() const
 {
+    const auto holdsText = [](const XmlNode& node) { return node.kind() == Kind::Text || node.kind() == Kind::CData; };
+    if (m_children.size() == 1 && holdsText(*m_children.front()))
+        return m_children.front()->data(); // what joining would give, shared
     QString out;
     for (const auto& child : m_children)
-        if (child->kind() == Kind::Text || child->kind() == Kind::CData)
+        if (holdsText(*child))
             out += child->data();
     return out;
 }
