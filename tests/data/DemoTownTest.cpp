@@ -10,8 +10,7 @@
 #include "kit/gis/PolyEntities.h"
 #include "map/uKvAdditionalEntities.h"
 #include "tests/data/DataFixture.h"
-#include <QFile>
-#include <QProcess>
+#include "tests/support/DemoTownDatabase.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,18 +22,10 @@ using datatest::DataFixture;
 QString demoDatabase()
 {
 #ifdef KV_DEMO_TOWN
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty() && QFile::exists(QStringLiteral(KV_DEMO_TOWN))) {
-        const QString file = dir.filePath(QStringLiteral("Kv.db"));
-        QProcess builder;
-        builder.start(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("300"), file});
-        if (builder.waitForFinished(120000) && builder.exitCode() == 0)
-            path = file;
-        else
-            ADD_FAILURE() << "KvDemoTown failed: " << builder.readAllStandardError().toStdString();
-    }
-    return path;
+    static const testsupport::DemoTownDatabase town(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("300")});
+    if (!town.error().isEmpty())
+        ADD_FAILURE() << town.error().toStdString();
+    return town.path();
 #else
     return QString();
 #endif

@@ -9,12 +9,11 @@
 #include "kit/gis/GroupEntity.h"
 #include "kit/gis/TextEntity.h"
 #include "map/uKvAdditionalEntities.h"
+#include "tests/support/DemoTownDatabase.h"
 #include "tests/ui/LotCardFixture.h"
 #include "ui/uKvContourParams.h"
 #include "ui/uKvLotCalculations.h"
 #include "ui/uKvLotInfoView.h"
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -391,18 +390,10 @@ TEST_F(ContoursTest, TheBlockNumberIsTheSmallestBlockHoldingTheLot)
 QString demoDatabase()
 {
 #ifdef KV_DEMO_TOWN
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty() && QFile::exists(QStringLiteral(KV_DEMO_TOWN))) {
-        const QString file = dir.filePath(QStringLiteral("Kv.db"));
-        QProcess builder;
-        builder.start(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("150"), file});
-        if (builder.waitForFinished(120000) && builder.exitCode() == 0)
-            path = file;
-        else
-            ADD_FAILURE() << "KvDemoTown failed: " << builder.readAllStandardError().toStdString();
-    }
-    return path;
+    static const testsupport::DemoTownDatabase town(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("150")});
+    if (!town.error().isEmpty())
+        ADD_FAILURE() << town.error().toStdString();
+    return town.path();
 #else
     return QString();
 #endif

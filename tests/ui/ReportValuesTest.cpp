@@ -14,9 +14,9 @@
 #include "map/uKvEzScene.h"
 #include "reports/uKvParams.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/DemoTownDatabase.h"
 #include "ui/uKvReportValues.h"
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,19 +41,12 @@ const Variant kUntouched = Variant(QStringLiteral("untouched"));
 QString demoTown()
 {
 #ifdef KV_DEMO_TOWN
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        const QString file = dir.filePath(QStringLiteral("Kv.db"));
-        QProcess builder;
-        builder.start(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("40"),
-                                                     QStringLiteral("--schema"), QStringLiteral(KV_SCHEMA_SQL), file});
-        if (builder.waitForFinished(120000) && builder.exitCode() == 0)
-            path = file;
-        else
-            ADD_FAILURE() << "KvDemoTown failed: " << builder.readAllStandardError().toStdString();
-    }
-    return path;
+    static const testsupport::DemoTownDatabase town(
+        QStringLiteral(KV_DEMO_TOWN),
+        {QStringLiteral("--lots"), QStringLiteral("40"), QStringLiteral("--schema"), QStringLiteral(KV_SCHEMA_SQL)});
+    if (!town.error().isEmpty())
+        ADD_FAILURE() << town.error().toStdString();
+    return town.path();
 #else
     return QString();
 #endif
