@@ -1,4 +1,5 @@
 #include "ui/uKvContourParams.h"
+#include "ui/uKvDialogButtons.h"
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,17 +28,10 @@ TKvContourParamsForm::TKvContourParamsForm(QWidget* parent) : QDialog(parent)
     items->addWidget(rbPositive);
     main->addWidget(rgPositive);
 
-    auto* buttons = new QHBoxLayout;
-    btnOk = new QPushButton(QStringLiteral("&ОК"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("О&тмена"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    const TKvDialogButtons buttons = AddDialogButtons(this, main, QStringLiteral("&ОК"), QStringLiteral("btnOk"),
+                                                      QStringLiteral("О&тмена"), QStringLiteral("btnCancel"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 #include "kit/forms/widgets/EditControls.h"
 #include "kit/forms/widgets/MessageBox.h"
 #include "kit/gis/DrawBox.h"
+#include "ui/uKvDialogButtons.h"
 #include "ui/uKvLotInfoView.h"
 #include <QFrame>
 #include <QGridLayout>
@@ -238,17 +239,10 @@ void TKvLotInfoForm::CreateControls()
     pcMain->addTab(tsFiles, QStringLiteral("Файлы"));
     main->addWidget(pcMain, 1);
 
-    auto* buttons = new QHBoxLayout;
-    btnOk = new QPushButton(QStringLiteral("&ОК"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("О&тмена"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    const TKvDialogButtons buttons = AddDialogButtons(this, main, QStringLiteral("&ОК"), QStringLiteral("btnOk"),
+                                                      QStringLiteral("О&тмена"), QStringLiteral("btnCancel"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
 
     setTabOrder(dbeAddress, dbeCustomer);
 }

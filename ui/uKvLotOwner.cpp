@@ -1,4 +1,5 @@
 #include "ui/uKvLotOwner.h"
+#include "ui/uKvDialogButtons.h"
 #include "kit/forms/core/Text.h"
 #include "kit/forms/widgets/DataControls.h"
 #include "kit/forms/widgets/MessageBox.h"
@@ -31,17 +32,10 @@ TKvLotOwnerForm::TKvLotOwnerForm(forms::DataSource& Owners, QWidget* parent) : Q
     dbeDocument = addEdit(QStringLiteral("dbeDocument"), QStringLiteral("DOCUMENT"),
                           QStringLiteral("Доверенность (если действует по доверенности)"), lblDocument);
 
-    auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("ОК"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    main->addLayout(buttons);
+    const TKvDialogButtons buttons = AddDialogButtons(this, main, QStringLiteral("ОК"), QStringLiteral("Button1"),
+                                                      QStringLiteral("Отмена"), QStringLiteral("Button2"));
+    Button1 = buttons.Ok;
+    Button2 = buttons.Cancel;
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

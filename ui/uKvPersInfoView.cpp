@@ -1,4 +1,5 @@
 #include "ui/uKvPersInfoView.h"
+#include "ui/uKvDialogButtons.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/widgets/EditControls.h"
@@ -22,17 +23,10 @@ TKvPersInfoForm::TKvPersInfoForm(QWidget* parent) : QDialog(parent)
     ledFirmBossName = addLabelledEdit(QStringLiteral("ledFirmBossName"), QStringLiteral("Руководитель"));
     ledFirmBossPost = addLabelledEdit(QStringLiteral("ledFirmBossPost"), QStringLiteral("Должность руководителя"));
 
-    auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    main->addLayout(buttons);
+    const TKvDialogButtons buttons = AddDialogButtons(this, main, QStringLiteral("Сохранить"), QStringLiteral("Button1"),
+                                                      QStringLiteral("Отмена"), QStringLiteral("Button2"));
+    Button1 = buttons.Ok;
+    Button2 = buttons.Cancel;
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
