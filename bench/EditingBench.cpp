@@ -1,6 +1,7 @@
 // Committing a new lot of 1,000 points in the main window: the rows written to a real
 // database, the lot added to the map layer and the scene, the object tree rebuilt. The lot
 // card is answered at once, so it costs nothing here.
+#include "bench/BenchMain.h"
 #include "data/uKvDataSet.h"
 #include "data/uKvIB.h"
 #include "data/uKvModuleLots.h"
@@ -74,10 +75,5 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     forms::setDecimalSeparatorOverride(QLatin1Char(','));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

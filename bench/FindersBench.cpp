@@ -3,6 +3,7 @@
 // (statement, pooled query, commit and every callback). The database is the demo town's
 // (KvDemoTown --lots 100000), made once beside the benchmark and reused; KV_FINDERS_DB names
 // another one.
+#include "bench/BenchDemoTown.h"
 #include "bench/BenchMain.h"
 #include "data/uKvDbObject.h"
 #include "data/uKvModuleSemantic.h"
@@ -33,20 +34,7 @@ constexpr int kLots = 100000;
 
 QString databasePath()
 {
-    const QByteArray given = qgetenv("KV_FINDERS_DB");
-    if (!given.isEmpty())
-        return QString::fromLocal8Bit(given);
-    const QString path = QStringLiteral(KV_BENCH_DATA_DIR "/finders-%1.db").arg(kLots);
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(QFileInfo(path).path());
-    std::fprintf(stderr, "building the demo town of %d lots in %s ...\n", kLots, qPrintable(path));
-    QProcess town;
-    town.setProcessChannelMode(QProcess::ForwardedChannels);
-    town.start(QStringLiteral(KV_DEMO_TOWN_EXE), {QStringLiteral("--lots"), QString::number(kLots), path});
-    if (!town.waitForFinished(-1) || town.exitCode() != 0)
-        throw std::runtime_error("KvDemoTown failed");
-    return path;
+    return bench::demoTownDatabase("KV_FINDERS_DB", QStringLiteral("finders"), kLots);
 }
 
 class PoolSource : public TKvDbObjectSource {

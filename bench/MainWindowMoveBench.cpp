@@ -8,6 +8,8 @@
 // The database is the demo town's (KvDemoTown --lots 100000), made once beside the benchmark
 // and reused; KV_MAINWINDOW_DB names another one.
 #include "app/uKvModal.h"
+#include "bench/BenchDemoTown.h"
+#include "bench/BenchMain.h"
 #include "app/uKvModuleApp.h"
 #include "data/uKvModuleLots.h"
 #include "kit/forms/core/Cp1251.h"
@@ -51,24 +53,8 @@ constexpr double kViewWidth = 250;
 
 QString databasePath()
 {
-    const QByteArray given = qgetenv("KV_MAINWINDOW_DB");
-    if (!given.isEmpty())
-        return QString::fromLocal8Bit(given);
-    const QString path = QStringLiteral(KV_BENCH_DATA_DIR "/mainwindow-%1.db").arg(kLots);
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(QFileInfo(path).path());
-    std::fprintf(stderr, "building the demo town of %d lots in %s ...\n", kLots, qPrintable(path));
-    QProcess town;
-    town.setProcessChannelMode(QProcess::ForwardedChannels);
-    town.start(QStringLiteral(KV_DEMO_TOWN_EXE),
-               {QStringLiteral("--lots"), QString::number(kLots), QStringLiteral("--schema"),
-                QStringLiteral(KV_SOURCE_ROOT "/resources/db/schema.sql"), path});
-    if (!town.waitForFinished(-1) || town.exitCode() != 0) {
-        QFile::remove(path);
-        throw std::runtime_error("KvDemoTown failed");
-    }
-    return path;
+    return bench::demoTownDatabase("KV_MAINWINDOW_DB", QStringLiteral("mainwindow"), kLots,
+                                   {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_ROOT "/resources/db/schema.sql")});
 }
 
 // The generator's settings file in a new program folder, pointed at the database.
@@ -339,11 +325,8 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         forms::setDecimalSeparatorOverride(QLatin1Char(','));
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        if (bench::runBenchmarks(argc, argv) != 0)
             return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
         g_program.reset();
     }
     if (haveOwnTemp)
