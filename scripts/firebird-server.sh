@@ -14,7 +14,8 @@ start)
         | FIREBIRD_LOCK=$state/lock isql-fb -q -user SYSDBA "$sec" >/dev/null 2>&1 || true
     rm -rf "$state/lock"
     mkdir -p /run/firebird3.0 && chown firebird:firebird /run/firebird3.0
-    su firebird -s /bin/sh -c '/usr/sbin/fbguard -daemon -forever -pidfile '"$state"'/pid' || true
+    # The server keeps its own lock folder: the tests' FIREBIRD_LOCK is private to root.
+    su firebird -s /bin/sh -c 'unset FIREBIRD_LOCK; exec /usr/sbin/fbguard -daemon -forever -pidfile '"$state"'/pid' || true
     for _ in $(seq 50); do
         (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && exit 0
         sleep 0.1
