@@ -50,7 +50,10 @@ TKvLotInfoForm::TKvLotInfoForm(bool HasRegions, QWidget* parent) : QDialog(paren
 
 TKvLotInfoForm::~TKvLotInfoForm()
 {
-    // The bound controls go first, while their data sources and data sets still exist.
+    // The filtered controls stop reporting before they are torn down, then the bound
+    // controls go, while their data sources and data sets still exist.
+    dbeAddress->removeEventFilter(this);
+    lvContours->viewport()->removeEventFilter(this);
     delete pcMain;
     pcMain = nullptr;
 }
