@@ -10,7 +10,7 @@
 #include "kit/gis/PolyEntities.h"
 #include "map/uKvAdditionalEntities.h"
 #include "tests/data/DataFixture.h"
-#include "tests/support/DemoTownDatabase.h"
+#include "tests/support/SharedDemoTown.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,14 +21,7 @@ using datatest::DataFixture;
 // The demo database, made once for the test run; empty when the builder is not built.
 QString demoDatabase()
 {
-#ifdef KV_DEMO_TOWN
-    static const testsupport::DemoTownDatabase town(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("300")});
-    if (!town.error().isEmpty())
-        ADD_FAILURE() << town.error().toStdString();
-    return town.path();
-#else
-    return QString();
-#endif
+    return testsupport::sharedDemoTown({QStringLiteral("--lots"), QStringLiteral("300")});
 }
 
 TEST(DemoTown, EveryLayerHoldsWhatTheProgramReads)
@@ -56,8 +49,9 @@ TEST(DemoTown, EveryLayerHoldsWhatTheProgramReads)
     ASSERT_EQ(map.layerCount(), rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(map.layerAt(i)->name(), rows[i][0].toString());
-        if (rows[i][1].toInt() == 1)
+        if (rows[i][1].toInt() == 1) {
             EXPECT_GT(map.layerAt(i)->liveCount(), 0) << rows[i][0].toString().toStdString();
+        }
     }
     for (const char* name : {"CITYBORDER", "CITYWARDS", "STREETS", "CADASTRAL_BLOCKS", "LOTS", "NET500", "NET2000"})
         EXPECT_TRUE(layers.HasLayer(QString::fromUtf8(name))) << name;

@@ -9,7 +9,7 @@
 #include "kit/gis/GroupEntity.h"
 #include "kit/gis/TextEntity.h"
 #include "map/uKvAdditionalEntities.h"
-#include "tests/support/DemoTownDatabase.h"
+#include "tests/support/SharedDemoTown.h"
 #include "tests/ui/LotCardFixture.h"
 #include "ui/uKvContourParams.h"
 #include "ui/uKvLotCalculations.h"
@@ -389,14 +389,7 @@ TEST_F(ContoursTest, TheBlockNumberIsTheSmallestBlockHoldingTheLot)
 // The demo database, made once for the test run; empty when the builder is not built.
 QString demoDatabase()
 {
-#ifdef KV_DEMO_TOWN
-    static const testsupport::DemoTownDatabase town(QStringLiteral(KV_DEMO_TOWN), {QStringLiteral("--lots"), QStringLiteral("150")});
-    if (!town.error().isEmpty())
-        ADD_FAILURE() << town.error().toStdString();
-    return town.path();
-#else
-    return QString();
-#endif
+    return testsupport::sharedDemoTown({QStringLiteral("--lots"), QStringLiteral("150")});
 }
 
 // The demo town stores with every lot the sheets it meets, the block that holds it and its

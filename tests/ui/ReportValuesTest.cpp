@@ -14,7 +14,7 @@
 #include "map/uKvEzScene.h"
 #include "reports/uKvParams.h"
 #include "tests/data/DataFixture.h"
-#include "tests/support/DemoTownDatabase.h"
+#include "tests/support/SharedDemoTown.h"
 #include "ui/uKvReportValues.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,16 +40,7 @@ const Variant kUntouched = Variant(QStringLiteral("untouched"));
 // The demo database, made once for the run; empty when the builder is not built.
 QString demoTown()
 {
-#ifdef KV_DEMO_TOWN
-    static const testsupport::DemoTownDatabase town(
-        QStringLiteral(KV_DEMO_TOWN),
-        {QStringLiteral("--lots"), QStringLiteral("40"), QStringLiteral("--schema"), QStringLiteral(KV_SCHEMA_SQL)});
-    if (!town.error().isEmpty())
-        ADD_FAILURE() << town.error().toStdString();
-    return town.path();
-#else
-    return QString();
-#endif
+    return testsupport::sharedDemoTown({QStringLiteral("--lots"), QStringLiteral("40"), QStringLiteral("--schema"), QStringLiteral(KV_SCHEMA_SQL)});
 }
 
 QString settingsBody(const QString& reportFolder)
