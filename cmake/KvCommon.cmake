@@ -4,6 +4,12 @@ include_guard(GLOBAL)
 set(KV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# ccache, when installed, keeps rebuilds of other checkouts and build folders short.
+find_program(KV_CCACHE ccache)
+if(KV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+endif()
+
 if(KV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
