@@ -4,10 +4,12 @@ include_guard(GLOBAL)
 set(KV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# ccache, when installed, keeps rebuilds of other checkouts and build folders short.
+# ccache, when installed, keeps rebuilds of other checkouts and build folders short; paths
+# below the checkout are hashed relative to it, so other checkouts share the cache.
 find_program(KV_CCACHE ccache)
 if(KV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+    get_filename_component(KV_CCACHE_BASE ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${KV_CCACHE_BASE} CCACHE_NOHASHDIR=1 ${KV_CCACHE})
 endif()
 
 if(KV_SANITIZE)
