@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --tests
+# The command lines a fresh machine runs, proven by apt-get even where everything is installed.
+"$root/scripts/install-deps.sh" --tests --simulate
 
 export FIREBIRD_LOCK=$(mktemp -d /tmp/kv-fblock.XXXXXX)
 export KV_FB_SERVER_PORT=${KV_FB_SERVER_PORT:-3050}
