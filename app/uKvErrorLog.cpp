@@ -1,7 +1,7 @@
 #include "app/uKvErrorLog.h"
 #include "kit/forms/core/Cp1251.h"
+#include "kit/forms/core/SafeFile.h"
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace kverrorlog {
@@ -48,13 +48,13 @@ QByteArray encodeForLog(const QString& text)
 
 } // namespace
 
-void appendEntry(const QString& path, const QString& message, const QDateTime& when)
+QString appendEntry(const QString& path, const QString& message, const QDateTime& when)
 {
     QStringList lines;
     QFile existing(path);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly))
-            return;
+            return QStringLiteral("Невозможно прочитать файл %1: %2").arg(path, existing.errorString());
         lines = splitLines(forms::fromCp1251(existing.readAll()));
     } else {
         lines << kTitle;
@@ -66,11 +66,12 @@ void appendEntry(const QString& path, const QString& message, const QDateTime& w
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += encodeForLog(line) + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(bytes);
-    file.commit();
+    try {
+        forms::writeFileSafely(path, bytes);
+    } catch (const forms::FileWriteError& error) {
+        return error.message();
+    }
+    return QString();
 }
 
 } // namespace kverrorlog

@@ -26,6 +26,7 @@
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
 #include "kit/forms/core/Errors.h"
+#include "kit/forms/core/SafeFile.h"
 #include "kit/forms/core/Variant.h"
 #include "kit/forms/widgets/MessageBox.h"
 #include <QCoreApplication>
@@ -309,9 +310,16 @@ void TKvAppModule::ClearWorkFolder()
 
 void TKvAppModule::AppEventsException(const std::exception& error)
 {
-    forms::MessageBox::show(QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику."),
-                            QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
-                            forms::MessageBox::Buttons::Ok);
+    if (const auto* file = dynamic_cast<const forms::FileWriteError*>(&error)) {
+        // A file that could not be saved (a full disk, a protected folder): the operator is
+        // told which one and why; the old file is kept.
+        forms::MessageBox::show(file->message(), QStringLiteral("Ошибка!"), forms::MessageBox::Icon::Error,
+                                forms::MessageBox::Buttons::Ok);
+    } else {
+        forms::MessageBox::show(QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику."),
+                                QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
+                                forms::MessageBox::Buttons::Ok);
+    }
     const auto* own = dynamic_cast<const forms::Error*>(&error);
     WriteErrorLog(own ? own->message() : QString::fromUtf8(error.what()));
 }
@@ -321,5 +329,8 @@ void TKvAppModule::WriteErrorLog(const QString& message)
     // The program folder is the executable's folder; before Start it is not known yet.
     const QString folder = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                                      : m_programFolder;
-    kverrorlog::appendEntry(folder + QLatin1String(kverrorlog::kFileName), message);
+    const QString failure = kverrorlog::appendEntry(folder + QLatin1String(kverrorlog::kFileName), message);
+    if (!failure.isEmpty())
+        forms::MessageBox::show(QStringLiteral("Журнал ошибок не записан. ") + failure, QStringLiteral("Ошибка!"),
+                                forms::MessageBox::Icon::Error, forms::MessageBox::Buttons::Ok);
 }

@@ -45,7 +45,8 @@ public:
     int ReadInteger(const QString& Section, const QString& Key) const;
     double ReadNumber(const QString& Section, const QString& Key) const;
     // Creates the section and the key when missing, sets the key's text and saves the file.
-    // A text that code page 1251 cannot hold is refused before anything changes.
+    // A text that code page 1251 cannot hold is refused before anything changes. A save that
+    // fails (a full disk) throws forms::FileWriteError and keeps the old file.
     void WriteValue(const QString& Section, const QString& Key, const forms::Variant& Value);
 
     // Fonts, window placements and grid columns live in a child element of the key. These

@@ -6,6 +6,7 @@
 #include "kit/db/UpdateSql.h"
 #include "kit/db/Values.h"
 #include "kit/forms/core/Errors.h"
+#include "kit/forms/core/SafeFile.h"
 #include "kit/forms/core/Text.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -489,12 +490,11 @@ void Query::transactionDestroyed()
 
 void saveToFile(const forms::Field& field, const QString& path)
 {
-    const QByteArray bytes = field.isNull() ? QByteArray() : field.asBytes();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Невозможно создать файл %1").arg(path));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw Error(QStringLiteral("Невозможно записать файл %1").arg(path));
+    try {
+        forms::writeFileSafely(path, field.isNull() ? QByteArray() : field.asBytes());
+    } catch (const forms::FileWriteError& error) {
+        throw Error(error.message());
+    }
 }
 
 } // namespace db

@@ -2,9 +2,9 @@
 #include "kit/gis/EntityRegistry.h"
 #include "kit/gis/Errors.h"
 #include "kit/gis/LayerFiles.h"
+#include "kit/forms/core/SafeFile.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace gis {
 namespace {
@@ -24,9 +24,11 @@ QByteArray readWhole(const QString& path, bool required)
 
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LayerError(QStringLiteral("cannot write layer file %1: %2").arg(path, file.errorString()));
+    try {
+        forms::writeFileSafely(path, bytes);
+    } catch (const forms::FileWriteError& error) {
+        throw LayerError(error.message());
+    }
 }
 
 QString lastComponent(const QString& path)

@@ -3,7 +3,8 @@
 #include "kit/gis/FileLayer.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "kit/forms/core/SafeFile.h"
+#include <QBuffer>
 #include <QXmlStreamWriter>
 #include <algorithm>
 
@@ -47,10 +48,10 @@ void Map::close()
 
 void Map::writeProjectHeader(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("cannot write the project file %1: %2").arg(path, file.errorString()));
-    QXmlStreamWriter xml(&file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("kvgis"));
@@ -64,8 +65,13 @@ void Map::writeProjectHeader(const QString& path)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw Error(QStringLiteral("cannot write the project file %1: %2").arg(path, file.errorString()));
+    if (xml.hasError())
+        throw Error(QStringLiteral("cannot write the project file %1").arg(path));
+    try {
+        forms::writeFileSafely(path, bytes);
+    } catch (const forms::FileWriteError& error) {
+        throw Error(error.message());
+    }
 }
 
 void Map::saveAs(const QString& path)

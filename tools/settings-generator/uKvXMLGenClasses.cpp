@@ -2,13 +2,11 @@
 
 #include "tools/settings-generator/uKvXMLGenCp1251.h"
 #include "tools/settings-generator/uKvXMLGenErrors.h"
+#include "kit/forms/core/SafeFile.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -58,44 +56,6 @@ EFCreateError cannotWrite(const QString& fileName, int error)
     return EFCreateError(QStringLiteral("cannot write file \"%1\": %2").arg(fileName, systemReason(error)));
 }
 
-// A temporary file beside the target, removed unless it has been renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const QString& target)
-        : m_path(QFile::encodeName(target) + QByteArrayLiteral(".XXXXXX"))
-    {
-        m_fd = ::mkstemp(m_path.data());
-        if (m_fd < 0)
-            throw cannotCreate(target, errno);
-    }
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_placed)
-            ::unlink(m_path.constData());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return m_fd; }
-    const char* path() const { return m_path.constData(); }
-
-    // Closes the file; returns the errno of a failure, or 0.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-    void placed() { m_placed = true; }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-    bool m_placed = false;
-};
-
 } // namespace
 
 TXMLSection::TXMLSection(QString name) : m_name(std::move(name)) {}
@@ -142,26 +102,13 @@ void TXMLWriter::SaveToFile(const QString& fileName) const
 {
     const QByteArray bytes = XMLGenToCp1251(Text());
 
-    TemporaryFile file(fileName);
-    if (::fchmod(file.fd(), S_IRUSR | S_IWUSR) != 0)
-        throw cannotCreate(fileName, errno);
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.fd(), data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw cannotWrite(fileName, errno);
-        }
-        data += written;
-        left -= written;
+    forms::SafeWriteOptions options;
+    options.ownerOnly = true;
+    try {
+        forms::writeFileSafely(fileName, bytes, options);
+    } catch (const forms::FileWriteError& error) {
+        if (error.stage() == forms::FileWriteError::Stage::Create)
+            throw cannotCreate(fileName, error.systemError());
+        throw cannotWrite(fileName, error.systemError());
     }
-    if (::fsync(file.fd()) != 0)
-        throw cannotWrite(fileName, errno);
-    if (const int error = file.close())
-        throw cannotWrite(fileName, error);
-    if (::rename(file.path(), QFile::encodeName(fileName).constData()) != 0)
-        throw cannotCreate(fileName, errno);
-    file.placed();
 }

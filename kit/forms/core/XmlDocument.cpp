@@ -1,9 +1,9 @@
 #include "kit/forms/core/XmlDocument.h"
+#include "kit/forms/core/SafeFile.h"
 #include "kit/forms/core/Errors.h"
 #include "kit/forms/core/XmlSyntax.h"
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace forms {
 
@@ -73,16 +73,9 @@ QByteArray XmlDocument::toBytes() const
 
 void XmlDocument::save(const QString& path, bool ownerOnly) const
 {
-    const QByteArray bytes = toBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString()));
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        throw Error(QStringLiteral("Cannot set the permissions of file %1").arg(path));
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString()));
+    SafeWriteOptions options;
+    options.ownerOnly = ownerOnly;
+    writeFileSafely(path, toBytes(), options);
 }
 
 } // namespace forms
