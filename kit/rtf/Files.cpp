@@ -1,0 +1,28 @@
+#include "kit/rtf/Error.h"
+#include "kit/rtf/Rtf.h"
+#include <QFile>
+#include <QSaveFile>
+
+namespace rtf {
+
+void readRtfFile(const QString& path, QTextDocument* into)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Невозможно прочитать файл %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Невозможно прочитать файл %1: %2").arg(path, file.errorString()));
+    readRtf(bytes, into);
+}
+
+void writeRtfFile(const QString& path, const QTextDocument& document)
+{
+    // A failed write leaves the old file as it was.
+    QSaveFile file(path);
+    const QByteArray bytes = writeRtf(document);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Невозможно записать файл %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace rtf

@@ -1,0 +1,29 @@
+#pragma once
+// RTF bytes to QTextDocument and back, whole-file forms and text-level find-and-replace.
+#include <QByteArray>
+#include <QString>
+#include <Qt>
+
+class QTextDocument;
+
+namespace rtf {
+
+// Replaces the document's content with the RTF; input that does not start with "{\rtf" is
+// taken as plain text in code page 1251. Malformed RTF never fails: what cannot be read is skipped.
+QTextDocument* readRtf(const QByteArray& rtf, QTextDocument* into);
+
+// Deterministic RTF (code page 1251, CR LF line ends, no BOM) of the document.
+QByteArray writeRtf(const QTextDocument& document);
+
+// Whole-file forms; a file that cannot be read or written throws rtf::Error.
+void readRtfFile(const QString& path, QTextDocument* into);
+void writeRtfFile(const QString& path, const QTextDocument& document);
+
+// Replaces every match of findText in the document's plain text, across formatting runs; each
+// replacement takes the format of the match's first character and the search goes on after the
+// inserted text. CR LF, lone CR and lone LF in replaceText become paragraph breaks. Returns the
+// number of replacements; an empty findText replaces nothing.
+int replaceAll(QTextDocument& document, const QString& findText, const QString& replaceText,
+               Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+} // namespace rtf
