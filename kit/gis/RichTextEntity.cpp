@@ -3,21 +3,61 @@
 #include "kit/gis/DrawContext.h"
 #include "kit/gis/Errors.h"
 #include "kit/gis/PlaneGeometry.h"
+#include "kit/rtf/Layout.h"
+#include "kit/rtf/Rtf.h"
 #include <QFile>
 #include <QPainter>
+#include <QTextDocument>
+#include <array>
+#include <memory>
 
 namespace gis {
 namespace {
 
+// The documents of the texts drawn last, so that a repaint does not read and lay out again.
+struct DocumentCache {
+    struct Entry {
+        QByteArray rtf;
+        std::unique_ptr<QTextDocument> document;
+    };
+    std::array<Entry, 8> entries;
+    std::size_t next = 0;
+
+    QTextDocument& documentOf(const QByteArray& rtf)
+    {
+        for (Entry& e : entries)
+            if (e.document && e.rtf == rtf)
+                return *e.document;
+        Entry& e = entries[next];
+        next = (next + 1) % entries.size();
+        e.rtf = rtf;
+        if (!e.document)
+            e.document = std::make_unique<QTextDocument>();
+        e.document->setUndoRedoEnabled(false);
+        rtf::readRtf(rtf, e.document.get());
+        return *e.document;
+    }
+};
+
+// Entity units are millimetres on a page: the RTF's point sizes are paper points.
+void paintWithRtfKit(QPainter& painter, const QByteArray& bytes, const QSizeF& box)
+{
+    thread_local DocumentCache cache;
+    rtf::paint(painter, cache.documentOf(bytes), QRectF(QPointF(0, 0), box));
+}
+
 RichText::Painter& installedPainter()
 {
-    static RichText::Painter painter;
+    static RichText::Painter painter = paintWithRtfKit;
     return painter;
 }
 
 } // namespace
 
-void RichText::setPainter(Painter painter) { installedPainter() = std::move(painter); }
+void RichText::setPainter(Painter painter)
+{
+    installedPainter() = painter ? std::move(painter) : Painter(paintWithRtfKit);
+}
 
 void RichText::assign(const Entity& other)
 {

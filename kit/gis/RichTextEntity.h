@@ -1,8 +1,8 @@
 #pragma once
 // Rich text (kind 21): a box (two corners) holding RTF bytes, kept unchanged.
 // Stream: header, 4 doubles (box corners x1, y1, x2, y2), int32 length + RTF bytes.
-// Drawing goes through a painter function installed by the rich-text layer; without one
-// nothing is drawn.
+// Drawing goes through a painter function: kit/rtf's by default (the same on screen, paper and
+// in exports); another can be installed, nullptr restores the default.
 #include "kit/gis/Entity.h"
 #include <QByteArray>
 #include <QSizeF>

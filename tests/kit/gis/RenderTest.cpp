@@ -1,6 +1,7 @@
 // The renderer on a QImage: y-up transform, layer order, culling, the before-paint hook,
 // pens, holes, texts, tables and map viewports checked at known pixels.
 #include "GisSamples.h"
+#include "RtfFixtures.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/MapRenderer.h"
 #include <QImage>
@@ -268,4 +269,50 @@ TEST(Renderer, RichTextGoesThroughTheInstalledPainter)
     EXPECT_EQ(seen, QSizeF(10, 4));
     EXPECT_EQ(c.at(25, 25), Blue);    // map (2.5, 7.5)
     EXPECT_EQ(c.at(35, 25), White);
+}
+
+// A page of 200 x 100 mm at 2 px per mm; the text box from (10, -10) to (190, -60).
+TEST(Renderer, AWriterRichTextIsDrawnInItsBoxWithTheRtfKit)
+{
+    Map map;
+    RichText rt({10, -10}, {190, -60});
+    const QByteArray bytes = rtftest::writerRtf(QStringLiteral("formatted"));
+    rt.setRtf(bytes);
+    const int record = map.createLayer(QStringLiteral("PAGE"), LayerKind::Secondary)->add(rt);
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MapRenderer::render(p, map, ViewTransform::fitted(Box(0, -100, 200, 0), QSizeF(400, 200)), QRectF(0, 0, 400, 200));
+    }
+    int inked = 0, red = 0, outsideLeft = 0, above = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == Qt::white)
+                continue;
+            ++inked;
+            if (c.red() > c.green() + 60 && c.red() > c.blue() + 60)
+                ++red;
+            if (x < 20)
+                ++outsideLeft;
+            if (y < 20)
+                ++above;
+        }
+    EXPECT_GT(inked, 2000);
+    EXPECT_GT(red, 20) << "the red word keeps its colour";
+    EXPECT_EQ(outsideLeft, 0);
+    EXPECT_EQ(above, 0);
+    // The 16 pt heading at the top: its first glyph row lies within 2 mm of the box's top.
+    int firstRow = -1;
+    for (int y = 0; y < image.height() && firstRow < 0; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                firstRow = y;
+                break;
+            }
+    EXPECT_GE(firstRow, 20);
+    EXPECT_LE(firstRow, 26);
+    EXPECT_EQ(static_cast<const RichText&>(*map.layerByName(QStringLiteral("PAGE"))->loadEntity(record)).rtf(), bytes)
+        << "drawing leaves the stored bytes as they are";
 }
