@@ -9,7 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export FIREBIRD_LOCK=$(mktemp -d /tmp/kv-fblock.XXXXXX)
 export KV_FB_SERVER_PORT=${KV_FB_SERVER_PORT:-3050}
 "$root/scripts/firebird-server.sh" start
-trap '"$root/scripts/firebird-server.sh" stop; rm -rf "$FIREBIRD_LOCK"' EXIT
+# A private CUPS server with a cups-pdf queue for the printing tests (they skip without one).
+eval "$("$root/scripts/cups-server.sh" start)"
+trap '"$root/scripts/firebird-server.sh" stop; "$root/scripts/cups-server.sh" stop; rm -rf "$FIREBIRD_LOCK"' EXIT
 
 jobs=$(nproc)
 BUILD_DIR=$root/build "$root/scripts/build.sh"

@@ -311,14 +311,14 @@ void DrawBox::redrawImage(const QRegion& area)
     // Each rectangle on its own, so the renderer culls to it.
     for (const QRect& part : target) {
         p.setClipRect(part);
-        p.fillRect(part, m_background);
+        paintBackground(p, part);
         if (!drawMap)
             continue;
         RenderOptions options;
         options.callTimerBetweenLayers = full;
         if (!m_selection.isEmpty())
             options.afterLayer = [this](const Layer& layer, const DrawContext& ctx) { drawSelectionMarks(layer, ctx); };
-        MapRenderer::render(p, *m_map, m_transform, QRectF(part), nullptr, options);
+        MapRenderer::render(p, *m_map, m_transform, QRectF(part), renderServices(), options);
         drawGrid(p, part);
     }
     if (waitCursor)
@@ -329,6 +329,8 @@ void DrawBox::redrawImage(const QRegion& area)
     if (full)
         ++m_redraws;
 }
+
+void DrawBox::paintBackground(QPainter& painter, const QRect& part) { painter.fillRect(part, m_background); }
 
 void DrawBox::drawGrid(QPainter& painter, const QRect& area) const
 {

@@ -22,6 +22,7 @@ namespace gis {
 
 class CmdLine;
 struct DrawContext;
+class RenderServices;
 
 // Grid of the view, drawn over the layers as crosses (or dots) at every step.
 struct ViewGrid {
@@ -220,6 +221,16 @@ protected:
     void mapClosed(Map&) override;
     void mapDestroyed(Map&) override;
 
+    // What the map image shows under the map (the background colour); a page view draws its
+    // paper here.
+    virtual void paintBackground(QPainter& painter, const QRect& part);
+    // The maps that viewports of the shown map draw, or null.
+    virtual const RenderServices* renderServices() const { return nullptr; }
+    // Sets the view to (centre, units per pixel) and reports the change.
+    void applyView(const Point& centre, double unitsPerPixel, bool pushHistory);
+    Point viewCentre() const { return m_centre; }
+    double unitsPerPixel() const { return m_unitsPerPixel; }
+
 private:
     friend class CmdLine;
     struct OverlayShape {
@@ -232,8 +243,6 @@ private:
         int recNo;
     };
 
-    // Sets the view to (centre, units per pixel) and reports the change.
-    void applyView(const Point& centre, double unitsPerPixel, bool pushHistory);
     void updateTransform() const;
     // Follows a size change that no resize event reported yet (a widget never shown).
     void syncTransform() const;
