@@ -177,11 +177,15 @@ void TKvGISView::showEvent(QShowEvent* event)
 
 void TKvGISView::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
+    if (m_closingWithoutQuestions) {
+        CloseQuietly();
+    } else {
+        if (!FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        FormClose();
     }
-    FormClose();
     TKvAppForm::closeEvent(event);
     // Closing the program's main window ends the message loop, whatever other windows are open.
     if (KvGISView == this)

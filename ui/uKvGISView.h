@@ -141,6 +141,10 @@ public:
     void StreetFound(int Value);
     void LotFound(int Value);
     void acAerialExecute();
+    // Ends the program as the close box does but asks nothing: open dialogs are cancelled (a
+    // lot card rolls back), pending point input is rolled back, the view state is saved and
+    // the work folder emptied (uKvGISViewShutdown.cpp). For the termination signals.
+    void CloseWithoutQuestions();
     // The help file: the program folder + "Help/Help.chm".
     static QString HelpFileName();
     TKvStreetsFinder* StreetsFinder() const { return m_streetsFinder.get(); }
@@ -240,6 +244,10 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
+    // FormClose for a close nobody watches: failures go to the standard error.
+    void CloseQuietly();
+    bool m_closingWithoutQuestions = false;
+    int m_dialogRounds = 0;
     void RestoreViewExtents();
     void RestoreCurrentLayer();
     void RestorePanelSizes();
