@@ -246,6 +246,12 @@ bool TKvGISView::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (ForwardWheel(TreeView, wheel->angleDelta().y(), wheel->globalPosition().toPoint()))
             return true;
+    } else if (watched == TreeView->viewport() && PointInput
+               && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                   || event->type() == QEvent::MouseButtonDblClick)) {
+        // While a mode is open the tree keeps its node, whichever button is pressed: the mode
+        // works on it.
+        return true;
     } else if (watched == TreeView->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && mouse->buttons() == Qt::RightButton

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -111,6 +112,7 @@ public:
     int SelectedContourNumber() const;
     // The view set to the entity's extent enlarged by 5 percent about its centre.
     void ZoomToRecord(const QString& LayerName, int RecNo);
+    void ZoomToBox(const gis::Box& Box);
     // The state the paint hook reads.
     TKvSelectionPaint SelectionPaintState() const;
 
@@ -129,6 +131,16 @@ public:
     void acDeleteLotExecute();
     void acDeleteCadastralBlockExecute();
     void acViewLotDataExecute();
+
+    // --- point entry (uKvGISViewPoints.cpp)
+    void acAddPointExecute();
+    void acDelPointExecute();
+    void acEditPointExecute();
+    // The point grid's keys while no row is being entered: Insert and Delete run the add and
+    // delete commands (consumed); Ctrl+L (Ctrl+Д) zooms to the points (not consumed).
+    bool dbgPointsKeyDown(QKeyEvent& Key);
+    // The map set to the points' extent enlarged by 5 percent; nothing for fewer than two.
+    void ZoomToPoints();
 
     // --- other commands (uKvGISViewCommands.cpp)
     void acRefreshLotsExecute();
@@ -254,6 +266,8 @@ private:
     void SavePanelSizes();
     void SyncSnapActions();
     void connectEditingCommands();
+    void connectPointCommands();
+    void FocusPointCell();
     void connectOtherCommands();
     void SetSnap(int Action);
 
@@ -292,7 +306,14 @@ private:
     void CommitAddContour(const gis::Vector& Points);
     void CommitEditContour(const gis::Vector& Points);
     bool CommitBlock(const gis::Vector& Points);
+    // The pending row of the point table before a commit: an untouched new row is cancelled,
+    // a new row with only one coordinate typed is refused with a message (false), any other
+    // pending row is posted.
+    bool FinishPendingPoint();
+    void TrackTypedCoordinates();
     void EndEditing();
+    // A commit failed after it wrote to the database: the mode ends with what was written.
+    void EndAfterWrite();
     void DeleteCurrentLot();
     // The lots scene rebuilt by lot ID over the reloaded layer.
     void RelinkLotsScene(const std::vector<int>& LotIDs);
@@ -311,6 +332,9 @@ private:
     std::unique_ptr<TKvLotFinder> m_lotFinder;
     std::unique_ptr<TKvMeasureCommand> m_measure;
     TfrmAerial* m_aerial = nullptr;  // a child window of this one
+    // The coordinates typed into the point table's new row since it was made.
+    static constexpr int kTypedX = 1, kTypedY = 2;
+    int m_typedCoordinates = 0;
 };
 
 // The window made by the program body; null before and after.

@@ -139,7 +139,9 @@ void TKvGISView::RelinkLotsScene(const std::vector<int>& LotIDs)
         HighlightedLot.RecNo = lot->ID;
     else
         HighlightedLot.On = false;
-    RebuildLotTree(allFound && selected >= 0 ? 5 : 0);
+    // A tree that lists blocks stays as it is; the lots show in it again on their next rebuild.
+    if (TreeMode != 2)
+        RebuildLotTree(allFound && selected >= 0 ? 5 : 0);
 }
 
 // --- dialogs
@@ -244,19 +246,12 @@ void TKvGISView::LotFound(int Value)
     if (!m_lotFinder->Found())
         m_lotsScene->Clear(false);
     gis::Layer* layer = m_gis ? m_gis->layerByName(kLots) : nullptr;
-    if (!layer)
+    const int recNo = layer ? layer->findById(Value) : 0;
+    if (recNo == 0)
         return;
-    for (int n = 1; n <= layer->recordCount(); ++n) {
-        if (!layer->isLive(n))
-            continue;
-        const std::unique_ptr<gis::Entity> entity = layer->loadEntity(n);
-        if (!entity || entity->id() != Value)
-            continue;
-        const forms::Variant address = KvLotsModule->LotValue(Value, QStringLiteral("ADDRESS"));
-        m_lotsScene->AddFromLayer(address.isClear() ? QStringLiteral("Неизвестный") : address.toString(), n, *layer,
-                                  {});
-        break;
-    }
+    const forms::Variant address = KvLotsModule->LotValue(Value, QStringLiteral("ADDRESS"));
+    m_lotsScene->AddFromLayer(address.isClear() ? QStringLiteral("Неизвестный") : address.toString(), recNo, *layer,
+                              {});
 }
 
 void TKvGISView::FindSheet(int Scale)

@@ -98,6 +98,8 @@ void TKvGISView::connectEditingCommands()
     acDeleteLot->onExecute = [this] { acDeleteLotExecute(); };
     acDeleteCadastralBlock->onExecute = [this] { acDeleteCadastralBlockExecute(); };
     acViewLotData->onExecute = [this] { acViewLotDataExecute(); };
+    TrackTypedCoordinates();
+    connectPointCommands();
     MainView->onEndRepaint = [this](QPainter& painter) { MainViewEndRepaint(painter); };
 }
 
@@ -160,8 +162,8 @@ void TKvGISView::acEditCadastralBlockExecute()
 
 void TKvGISView::acCommitExecute()
 {
-    if (PointSet->isEditing())
-        PointSet->post();
+    if (!FinishPendingPoint())
+        return;
     const std::unique_ptr<gis::Vector> points = PointSetController->ToVector();
     if (points->count() < 3) {
         const QString what = EditMode >= 4 ? QStringLiteral("Квартал") : QStringLiteral("Контур");
@@ -183,6 +185,44 @@ void TKvGISView::acCommitExecute()
     }
 }
 
+bool TKvGISView::FinishPendingPoint()
+{
+    if (!PointSet->isEditing())
+        return true;
+    PointSet->updateRecord(); // the open cell's text goes into its field
+    if (PointSet->state() == forms::DataSetState::Insert) {
+        // A row made by Down past the last row or by the add command, nothing typed into it,
+        // is no point of the contour.
+        if (!PointSet->modified() || m_typedCoordinates == 0) {
+            PointSet->cancel();
+            return true;
+        }
+        if (m_typedCoordinates != (kTypedX | kTypedY)) {
+            MB::show(QStringLiteral("Точка не дописана: введите обе координаты, X и Y, или отмените точку "
+                                    "клавишей Esc."),
+                     QStringLiteral("Внимание!"), MB::Icon::Warning, MB::Buttons::Ok, MB::Result::Default, this);
+            dbgPoints->setFocus();
+            return false;
+        }
+    }
+    PointSet->post();
+    return true;
+}
+
+void TKvGISView::TrackTypedCoordinates()
+{
+    PointSet->onNewRecord = [this](forms::DataSet&) { m_typedCoordinates = 0; };
+    PointSet->fieldByName(QStringLiteral("X")).onChange = [this](forms::Field&) { m_typedCoordinates |= kTypedX; };
+    PointSet->fieldByName(QStringLiteral("Y")).onChange = [this](forms::Field&) { m_typedCoordinates |= kTypedY; };
+}
+
+void TKvGISView::EndAfterWrite()
+{
+    // What is written stays written; the mode ends so that committing again cannot write it twice.
+    EndEditing();
+    m_gis->repaintViews();
+}
+
 void TKvGISView::EndEditing()
 {
     SetPointInput(false);
@@ -193,23 +233,30 @@ void TKvGISView::CommitNewLot(const gis::Vector& Points)
 {
     gis::Polygon lot(Points);
     SetEntityPenColor(lot, kGreen);
+    // A failed save writes nothing: the mode stays open.
     KvLotsModule->GetStorage().SaveEntity(kLots, lot);
-    gis::Layer& layer = *m_gis->layerByName(kLots);
-    const int recNo = layer.add(lot);
-    const int index = m_lotsScene->AddFromLayer(QStringLiteral("Новый участок"), recNo, layer, {});
-    m_lotsScene->SelectedIndex = index;
-    KvLotsModule->AddContour(lot.id());
-    RebuildLotTree(2);
-    if (KvLotsModule->EditLot(recNo)) {
-        m_lotsScene->SetName(index, lotName(lot.id()));
-        m_gis->repaintViews();
-        m_lotsScene->ReloadObject(index);
+    try {
+        gis::Layer& layer = *m_gis->layerByName(kLots);
+        const int recNo = layer.add(lot);
+        const int index = m_lotsScene->AddFromLayer(QStringLiteral("Новый участок"), recNo, layer, {});
+        m_lotsScene->SelectedIndex = index;
+        KvLotsModule->AddContour(lot.id());
         RebuildLotTree(2);
-    } else {
-        // The card was cancelled: the lot leaves the map; its rows stay in the database.
-        m_lotsScene->Delete(index, true);
-        m_gis->repaintViews();
-        RebuildLotTree(1);
+        if (KvLotsModule->EditLot(recNo)) {
+            m_lotsScene->SetName(index, lotName(lot.id()));
+            m_gis->repaintViews();
+            m_lotsScene->ReloadObject(index);
+            RebuildLotTree(2);
+        } else {
+            // The card was cancelled: the lot leaves the map; its rows stay in the database.
+            m_lotsScene->Delete(index, true);
+            m_gis->repaintViews();
+            RebuildLotTree(1);
+        }
+    } catch (...) {
+        // The lot is stored and stays listed as "Новый участок"; its card can be opened again.
+        EndAfterWrite();
+        throw;
     }
     EndEditing();
 }
@@ -217,19 +264,28 @@ void TKvGISView::CommitNewLot(const gis::Vector& Points)
 void TKvGISView::CommitAddContour(const gis::Vector& Points)
 {
     TKvEzObject* object = m_lotsScene->GetSelected();
-    auto* lot = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
-    if (!lot) {
+    auto* current = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
+    if (!current) {
         EndEditing();
         return;
     }
-    AddEntityPart(*lot, Points);
-    SetEntityPenColor(*lot, kGreen);
-    m_gis->layerByName(kLots)->replace(object->ID, *lot);
-    KvLotsModule->GetStorage().SaveEntity(kLots, *lot);
-    KvLotsModule->AddContour(lot->id());
-    m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
-    m_gis->repaintViews();
-    RebuildLotTree(5);
+    // The contour joins a copy first: a failed save leaves the lot, the layer and the mode as
+    // they were, so committing again cannot add the contour twice.
+    const std::unique_ptr<gis::Entity> copy = object->CopyEntity();
+    auto& lot = dynamic_cast<gis::VectorEntity&>(*copy);
+    AddEntityPart(lot, Points);
+    SetEntityPenColor(lot, kGreen);
+    KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+    try {
+        m_gis->layerByName(kLots)->replace(object->ID, lot);
+        KvLotsModule->AddContour(lot.id());
+        m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
+        m_gis->repaintViews();
+        RebuildLotTree(5);
+    } catch (...) {
+        EndAfterWrite();
+        throw;
+    }
     EndEditing();
 }
 
@@ -251,7 +307,12 @@ void TKvGISView::CommitEditContour(const gis::Vector& Points)
     const int index = m_lotsScene->IndexOfEntity(kLots, recNo);
     m_lotsScene->ReloadObject(index);
     m_lotsScene->SelectedIndex = index;
-    KvLotsModule->EditLot(recNo);
+    try {
+        KvLotsModule->EditLot(recNo);
+    } catch (...) {
+        EndAfterWrite();
+        throw;
+    }
     m_gis->repaintViews();
     m_lotsScene->ReloadObject(index);
     RebuildLotTree(5);
@@ -260,7 +321,8 @@ void TKvGISView::CommitEditContour(const gis::Vector& Points)
 
 bool TKvGISView::CommitBlock(const gis::Vector& Points)
 {
-    const QString name = ListEditor->value(kBlockNameRow);
+    // The block is named without blanks around the name, as the database keeps it.
+    const QString name = ListEditor->value(kBlockNameRow).trimmed();
     std::optional<int> except;
     const TKvEzObject* current = EditMode == 5 ? m_blocksScene->GetSelected() : nullptr;
     if (current && current->Entity)
@@ -300,7 +362,7 @@ bool TKvGISView::CommitBlock(const gis::Vector& Points)
         layer.replace(current->ID, block);
         // The scene shows the block as it now stands.
         m_blocksScene->ReloadObject(m_blocksScene->SelectedIndex);
-        m_blocksScene->SetName(m_blocksScene->SelectedIndex, name.trimmed());
+        m_blocksScene->SetName(m_blocksScene->SelectedIndex, name);
         RebuildBlockTree(0);
         ListEditor->setEditing(false);
         MainView->setFocus();

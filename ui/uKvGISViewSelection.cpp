@@ -419,9 +419,12 @@ void TKvGISView::ZoomToRecord(const QString& LayerName, int RecNo)
 {
     const gis::Layer* layer = m_gis ? m_gis->layerByName(LayerName) : nullptr;
     const std::unique_ptr<gis::Entity> entity = layer ? layer->loadEntity(RecNo) : nullptr;
-    if (!entity)
-        return;
-    const gis::Box box = entity->extent();
+    if (entity)
+        ZoomToBox(entity->extent());
+}
+
+void TKvGISView::ZoomToBox(const gis::Box& box)
+{
     const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
     const double w = (box.x2 - box.x1) * 1.05 / 2, h = (box.y2 - box.y1) * 1.05 / 2;
     MainView->setView(cx - w, cy - h, cx + w, cy + h);

@@ -78,6 +78,9 @@ public:
     std::function<void(int delta, const QPoint& globalPosition, bool& handled)> onMouseWheel;
     // Runs first for every key press; true consumes the key. Insert and Delete are left to it.
     std::function<bool(QKeyEvent& event)> onKeyDown;
+    // Runs for every character typed into a cell, whether the key reaches the grid or its open
+    // editor; the character it returns is entered instead (a null character enters nothing).
+    std::function<QChar(QChar typed)> onKeyPress;
 
     // The picture memo fields show instead of their text (16 x 16).
     QPixmap memoGlyph() const { return m_memoGlyph; }

@@ -4,6 +4,7 @@
 #include "kit/forms/widgets/DBGrid.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -127,6 +128,29 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     }
     m_grid->editorOpened(editor);
     return editor;
+}
+
+bool DBGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // The first key of a cell reaches the editor that it opened through here as well.
+    if (event->type() == QEvent::KeyPress && m_grid->onKeyPress && !m_replacing) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().size() == 1) {
+            const QChar typed = key->text().at(0);
+            const QChar entered = m_grid->onKeyPress(typed);
+            if (entered != typed) {
+                if (!entered.isNull()) {
+                    QKeyEvent replaced(QEvent::KeyPress, int(entered.toUpper().unicode()), key->modifiers(),
+                                       QString(entered), key->isAutoRepeat(), key->count());
+                    m_replacing = true; // the replacement is entered as it is
+                    QCoreApplication::sendEvent(object, &replaced);
+                    m_replacing = false;
+                }
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void DBGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const

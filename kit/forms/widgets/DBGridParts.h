@@ -34,11 +34,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The grid's typed-character rule for every key press that reaches an editor.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
     static constexpr int textMargin = 2;
 
 private:
     DBGrid* m_grid;
+    bool m_replacing = false;
 };
 
 // The built-in memo picture: a small page with lines.
