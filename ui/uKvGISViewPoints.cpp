@@ -57,7 +57,10 @@ void TKvGISView::FocusPointCell()
     const int column = dbgPoints->findColumn(QStringLiteral("X"));
     if (row >= 0 && column >= 0 && dbgPoints->currentIndex() != model.index(row, column))
         dbgPoints->setCurrentIndex(model.index(row, column));
-    dbgPoints->setFocus();
+    if (QWidget* editor = dbgPoints->activeEditor())
+        editor->setFocus();
+    else
+        dbgPoints->setFocus();
 }
 
 bool TKvGISView::dbgPointsKeyDown(QKeyEvent& Key)

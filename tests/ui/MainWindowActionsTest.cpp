@@ -1,10 +1,16 @@
-// The main window's action table: texts, shortcuts, groups and enabling rules.
+// The main window's action table: texts, shortcuts, groups, and enabling rules checked on the
+// window as the program builds it.
+#include "MainWindowFixture.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
+#include "kit/forms/widgets/SystemServices.h"
+#include "kit/gis/Map.h"
 #include "ui/uKvGISViewActions.h"
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -163,110 +169,110 @@ TEST(MainWindowActions, AnActionWithoutItsCommandStaysDisabled)
     EXPECT_FALSE(table.acZoomOut->isEnabled());
 }
 
-// Each case names the actions enabled in one window state; every other action of the rules
-// checked here is disabled.
-TEST(MainWindowActions, EnablingRules)
+// Each case brings the window as the program builds it into one state by real clicks and
+// commands and names the actions enabled there; every other action of the rules checked here
+// is disabled.
+TEST(MainWindowActions, EnablingRulesOnTheWindowAsBuilt)
 {
+    using mainwindowtest::WindowFixture;
     const std::vector<const char*> ruled = {
         "acZoomPrev", "acMeasure", "acNewLot", "acAddLotContour", "acEditLotContour", "acDeleteLotContour",
         "acDeleteLot", "acViewLotData", "acLocateLot", "acNewCadastralBlock", "acEditCadastralBlock",
         "acDeleteCadastralBlock", "acLocateCadastralBlock", "acFindStreet", "acCommit", "acRollBack", "acAddPoint",
         "acDelPoint", "acEditPoint", "acPastePoints", "acCopyPoints", "acGoToPoint"};
+    const auto run = [](WindowFixture& f, forms::Action* action) {
+        f.updateActions();
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        action->trigger();
+    };
+    const auto contourOfLotC = [](WindowFixture& f) {
+        f.clickMap(320, 20);
+        f.clickNode(f.view().TreeView->topLevelItem(0)->child(0));
+    };
     struct Case {
         const char* what;
-        std::function<void(FakeContext&)> state;
+        std::function<void(WindowFixture&)> state;
         std::vector<const char*> enabled;
     };
     const Case cases[] = {
-        {"nothing picked, layer LOTS", [](FakeContext& c) { c.layer = QStringLiteral("LOTS"); },
-         {"acMeasure", "acNewLot", "acGoToPoint"}},
-        {"go-to edit holds no integer",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("STREETS");
-             c.goTo = false;
+        {"nothing picked, layer LOTS", [](WindowFixture&) {}, {"acMeasure", "acNewLot", "acGoToPoint"}},
+        {"go-to edit holds no integer, layer STREETS",
+         [](WindowFixture& f) {
+             f.map().setCurrentLayer(QStringLiteral("STREETS"));
+             f.view().edXNav->selectAll();
+             QTest::keyClicks(f.view().edXNav, QStringLiteral("12.5"));
          },
          {"acMeasure"}},
-        {"a lot node selected, layer LOTS",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("LOTS");
-             c.treeMode = 1;
-             c.currentLot = true;
-             c.treeNode = true;
-         },
+        {"a lot node selected, layer LOTS", [](WindowFixture& f) { f.clickMap(10, 10); },
          {"acMeasure", "acNewLot", "acAddLotContour", "acDeleteLot", "acViewLotData", "acLocateLot", "acGoToPoint"}},
-        {"a contour node selected, its points shown, layer LOTS",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("LOTS");
-             c.treeMode = 1;
-             c.currentLot = true;
-             c.treeNode = true;
-             c.contourNode = true;
-             c.tableOpen = true;
-             c.tableEmpty = false;
-             c.clipboardText = true;
+        {"a contour node selected, its points shown, clipboard text",
+         [&](WindowFixture& f) {
+             contourOfLotC(f);
+             forms::clipboard::setText(QStringLiteral("1;2"));
          },
          {"acMeasure", "acNewLot", "acAddLotContour", "acEditLotContour", "acDeleteLotContour", "acDeleteLot",
           "acViewLotData", "acLocateLot", "acCopyPoints", "acGoToPoint"}},
         {"a contour node selected, layer STREETS",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("STREETS");
-             c.treeMode = 1;
-             c.currentLot = true;
-             c.treeNode = true;
-             c.contourNode = true;
+         [&](WindowFixture& f) {
+             contourOfLotC(f);
+             f.map().setCurrentLayer(QStringLiteral("STREETS"));
          },
-         {"acMeasure", "acAddLotContour", "acDeleteLotContour", "acViewLotData", "acLocateLot", "acGoToPoint"}},
-        {"a new lot being entered into an empty table",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("LOTS");
-             c.editMode = 1;
-             c.pointInput = true;
-             c.tableOpen = true;
-             c.clipboardText = true;
+         {"acMeasure", "acAddLotContour", "acDeleteLotContour", "acViewLotData", "acLocateLot", "acCopyPoints",
+          "acGoToPoint"}},
+        {"a new lot being entered into an empty table, clipboard text",
+         [&](WindowFixture& f) {
+             forms::clipboard::setText(QStringLiteral("1;2"));
+             run(f, f.view().acNewLot);
          },
          {"acCommit", "acRollBack", "acAddPoint", "acPastePoints", "acGoToPoint"}},
         {"a contour being edited, clipboard empty, lot still current",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("LOTS");
-             c.editMode = 3;
-             c.pointInput = true;
-             c.treeMode = 1;
-             c.currentLot = true;
-             c.contourNode = true;
-             c.tableOpen = true;
-             c.tableEmpty = false;
+         [&](WindowFixture& f) {
+             contourOfLotC(f);
+             run(f, f.view().acEditLotContour);
          },
          {"acViewLotData", "acLocateLot", "acCommit", "acRollBack", "acAddPoint", "acDelPoint", "acEditPoint",
           "acGoToPoint"}},
-        {"a block node selected, layer CADASTRAL_BLOCKS, streets found, history",
-         [](FakeContext& c) {
-             c.layer = QStringLiteral("CADASTRAL_BLOCKS");
-             c.treeMode = 2;
-             c.currentBlock = true;
-             c.treeNode = true;
-             c.streets = true;
-             c.previousView = true;
-             c.currentLot = true; // the lot picked before stays current
+        {"a block node selected, layer CADASTRAL_BLOCKS, a previous view",
+         [&](WindowFixture& f) {
+             f.clickMap(10, 10); // the lot picked before stays current
+             f.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
+             f.clickMap(50, 250);
+             run(f, f.view().acFastZoomIn);
          },
          {"acZoomPrev", "acMeasure", "acAddLotContour", "acViewLotData", "acNewCadastralBlock",
-          "acEditCadastralBlock", "acDeleteCadastralBlock", "acLocateCadastralBlock", "acFindStreet",
+          "acEditCadastralBlock", "acDeleteCadastralBlock", "acLocateCadastralBlock", "acCopyPoints",
           "acGoToPoint"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeContext context;
-        c.state(context);
-        Table table(context);
-        table.connectAll();
-        table.update();
+        WindowFixture fixture;
+        forms::clipboard::clear();
+        fixture.openWindow();
+        c.state(fixture);
+        fixture.updateActions();
+        TKvGISView& view = fixture.view();
         for (const char* name : ruled) {
+            forms::Action* action = view.ActionList->action(QString::fromLatin1(name));
+            if (!action)
+                action = view.alPointList->action(QString::fromLatin1(name));
+            ASSERT_NE(action, nullptr) << name;
             const bool expected = std::find_if(c.enabled.begin(), c.enabled.end(), [name](const char* e) {
                                       return std::strcmp(e, name) == 0;
                                   }) != c.enabled.end();
-            EXPECT_EQ(table.byName(name)->isEnabled(), expected) << name;
+            EXPECT_EQ(action->isEnabled(), expected) << name;
         }
-        EXPECT_EQ(TKvGISViewActions::PrintActionAllowed(context), context.currentLot && !context.pointInput);
+        EXPECT_EQ(TKvGISViewActions::PrintActionAllowed(view), view.HasCurrentLot() && !view.PointInput);
     }
+}
+
+// Every action of the built window has its command: none stays disabled for want of one.
+TEST(MainWindowActions, EveryActionOfTheBuiltWindowHasItsCommand)
+{
+    mainwindowtest::WindowFixture fixture;
+    fixture.openWindow();
+    for (forms::ActionList* list : {fixture.view().ActionList, fixture.view().alPointList})
+        for (forms::Action* action : list->actions())
+            EXPECT_TRUE(bool(action->onExecute)) << action->objectName().toStdString();
 }
 
 // Ctrl+L belongs to both locate commands; only the one the tree's contents allow runs, also

@@ -1,7 +1,7 @@
 // Editing lots and blocks in the main window on a real database: new lots typed into the
 // point grid, contours added and deleted, lots deleted, blocks created and refused, rollback,
 // reloading the lots, and the dialogs of the other commands.
-#include "MainWindowFixture.h"
+#include "MainWindowEditingFixture.h"
 #include "app/uKvModal.h"
 #include "data/uKvDataSet.h"
 #include "data/uKvIB.h"
@@ -9,6 +9,7 @@
 #include "data/ukvModuleCadastralBlocks.h"
 #include "kit/forms/core/Numbers.h"
 #include "kit/forms/widgets/Action.h"
+#include "kit/forms/widgets/PopupMenu.h"
 #include "kit/forms/widgets/SystemServices.h"
 #include "kit/forms/widgets/ValueListEditor.h"
 #include "kit/gis/CmdLine.h"
@@ -24,78 +25,6 @@
 #include <gtest/gtest.h>
 
 using namespace mainwindowtest;
-
-namespace {
-
-enum Column { colNumber, colX, colY };
-
-gis::Vector square(double x, double y, double side)
-{
-    return gis::Vector{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-}
-
-class Editing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        forms::setDecimalSeparatorOverride(QLatin1Char(','));
-        ASSERT_TRUE(fixture.data.error().isEmpty()) << fixture.data.error().toStdString();
-        KvLotsModule->GetStorage().SetDatabase(&fixture.data.mainDatabase());
-        blocks.SetDatabase(&fixture.data.mainDatabase());
-        KvLotsModule->SetLotCardHook([this](int recNo, db::Transaction&) {
-            cardRecords.push_back(recNo);
-            return cardAnswer;
-        });
-        // The town's lots (IDs 1 to 3) stored as the map shows them; new lots follow them.
-        fixture.data.value(QStringLiteral("SELECT GEN_ID(LOTS_GEN, 10) FROM RDB$DATABASE"));
-        for (int recNo : {fixture.town().lotA, fixture.town().lotB, fixture.town().lotC}) {
-            auto lot = fixture.layer("LOTS").loadEntity(recNo);
-            KvLotsModule->GetStorage().SaveEntity(QStringLiteral("LOTS"), static_cast<gis::VectorEntity&>(*lot));
-        }
-        fixture.openWindow();
-    }
-    void TearDown() override
-    {
-        KvLotsModule->SetLotCardHook(nullptr);
-        forms::setDecimalSeparatorOverride(std::nullopt);
-    }
-    TKvGISView& view() { return fixture.view(); }
-    // Runs an action as its control would: only when it is enabled.
-    void run(forms::Action* action)
-    {
-        fixture.updateActions();
-        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-        action->trigger();
-    }
-    // The points of the open point table replaced by the given (easting, northing) vector.
-    void enter(const gis::Vector& points)
-    {
-        view().PointSet->close();
-        view().PointSetController->LoadFromVector(&points);
-        view().PointSet->open();
-    }
-    QTreeWidgetItem* lotNode(int lot, int contour = 0) const
-    {
-        QTreeWidgetItem* node = fixture.view().TreeView->topLevelItem(lot);
-        return contour > 0 ? node->child(contour - 1) : node;
-    }
-    int count(const QString& sql, const QVariantList& params = {})
-    {
-        return fixture.data.value(sql, params).toInt();
-    }
-    std::unique_ptr<gis::Entity> lotRecord(int recNo) { return fixture.layer("LOTS").loadEntity(recNo); }
-
-    WindowFixture fixture;
-    TKvCadastralBlocksModule blocks;
-    std::vector<int> cardRecords;
-    bool cardAnswer = true;
-};
-
-struct Typed {
-    QString x, y;
-};
-
-} // namespace
 
 TEST_F(Editing, ANewLotTypedIntoTheGridIsStoredAndShown)
 {
@@ -389,4 +318,216 @@ TEST_F(Editing, PastedLinesEnterTheLotsPoints)
     EXPECT_EQ(view().EditMode, 0);
     const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_POINTS WHERE LOTS_ID=:I"), {id}), 3);
+}
+
+// The row pending at commit: one made by Down past the last row or by the add command with
+// nothing typed is dropped, one with a single coordinate typed is refused and stays for the
+// operator to finish, a finished one is posted (also with its last cell's editor still open).
+TEST_F(Editing, ThePendingRowAtCommitIsDroppedRefusedOrPosted)
+{
+    using Rows = std::vector<std::pair<double, double>>;
+    const Rows entered = {{1000, 1000}, {1000, 1020}, {1020, 1020}, {1020, 1000}};
+    const Rows finished = {{1000, 1000}, {1000, 1020}, {1020, 1020}, {1020, 1000}, {1030, 1010}};
+    const QString refusal = QStringLiteral("Точка не дописана: введите обе координаты, X и Y, или отмените точку "
+                                           "клавишей Esc.");
+    struct Case {
+        const char* what;
+        std::function<void(Editing&)> type;
+        bool refused;
+        Rows stored;
+    };
+    const auto down = [](Editing& t) {
+        t.clickCell(3, colX);
+        QTest::keyClick(t.view().dbgPoints, Qt::Key_Down);
+    };
+    const Case cases[] = {
+        {"Down past the last row", down, false, entered},
+        {"the add command, nothing typed",
+         [](Editing& t) {
+             t.clickCell(1, colX);
+             t.run(t.view().acAddPoint);
+         },
+         false, entered},
+        {"only X typed",
+         [&](Editing& t) {
+             down(t);
+             t.typeCell(QStringLiteral("1030"));
+         },
+         true, {}},
+        {"only Y typed",
+         [&](Editing& t) {
+             down(t);
+             QTest::keyClick(t.view().dbgPoints, Qt::Key_Right);
+             t.typeCell(QStringLiteral("1010"));
+         },
+         true, {}},
+        {"both typed, the editor of Y still open",
+         [&](Editing& t) {
+             down(t);
+             t.typeCell(QStringLiteral("1030"));
+             QTest::keyClick(t.view().dbgPoints, Qt::Key_Right);
+             QTest::keyClicks(t.view().dbgPoints, QStringLiteral("1"));
+             QTest::keyClicks(t.view().dbgPoints->activeEditor(), QStringLiteral("010"));
+         },
+         false, finished},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(view().acNewLot);
+        enter(square(1000, 1000, 20));
+        c.type(*this);
+        ASSERT_TRUE(view().PointSet->isEditing());
+        fixture.boxes.clear();
+        run(view().acCommit);
+        if (c.refused) {
+            ASSERT_EQ(fixture.boxes.size(), 1u);
+            EXPECT_EQ(fixture.boxes[0].text, refusal);
+            EXPECT_EQ(fixture.boxes[0].caption, QStringLiteral("Внимание!"));
+            EXPECT_EQ(fixture.boxes[0].icon, forms::MessageBox::Icon::Warning);
+            EXPECT_EQ(view().EditMode, 1);
+            EXPECT_EQ(view().PointSet->state(), forms::DataSetState::Insert);
+            run(view().acRollBack);
+            continue;
+        }
+        EXPECT_TRUE(fixture.boxes.empty());
+        ASSERT_EQ(view().EditMode, 0);
+        const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
+        Rows stored;
+        for (const QVariantList& row :
+             fixture.data.rows(QStringLiteral("SELECT Y, X FROM LOTS_POINTS WHERE LOTS_ID=:I ORDER BY ID"), {id}))
+            stored.emplace_back(row[0].toDouble(), row[1].toDouble());
+        EXPECT_EQ(stored, c.stored);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
+// A lot card that fails after the lot was written ends the mode with the lot kept: the
+// failure reaches the handler, and no second commit can store the lot again.
+TEST_F(Editing, ALotCardFailingAfterTheWriteEndsTheModeWithTheLotKept)
+{
+    KvLotsModule->SetLotCardHook([](int, db::Transaction&) -> bool { throw forms::Error(std::string("отказ")); });
+    struct Case {
+        const char* what;
+        bool newLot;
+    };
+    for (const Case& c : {Case{"a new lot", true}, Case{"an edited contour", false}}) {
+        SCOPED_TRACE(c.what);
+        failures.clear();
+        const int lots = count(QStringLiteral("SELECT COUNT(*) FROM LOTS"));
+        if (c.newLot) {
+            run(view().acNewLot);
+            enter(square(2000, 2000, 20));
+        } else {
+            fixture.clickMap(320, 20);
+            fixture.clickNode(lotNode(0, 1));
+            run(view().acEditLotContour);
+            enter(square(300, 0, 30));
+        }
+        run(view().acCommit);
+        EXPECT_EQ(failures, std::vector<QString>{QStringLiteral("отказ")});
+        EXPECT_EQ(view().EditMode, 0);
+        EXPECT_FALSE(view().PointInput);
+        EXPECT_TRUE(view().TreeView->isEnabled());
+        fixture.updateActions();
+        EXPECT_FALSE(view().acCommit->isEnabled());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS")), lots + (c.newLot ? 1 : 0));
+        if (c.newLot) {
+            const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_POINTS WHERE LOTS_ID=:I"), {id}), 4);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_CONTOURS WHERE LOT_ID=:I"), {id}), 1);
+            const gis::Layer& layer = fixture.layer("LOTS");
+            ASSERT_TRUE(layer.isLive(layer.recordCount()));
+            EXPECT_EQ(lotRecord(layer.recordCount())->id(), id);
+            ASSERT_NE(view().TreeView->currentItem(), nullptr);
+            EXPECT_EQ(view().TreeView->currentItem()->parent()->text(0), QStringLiteral("Новый участок"));
+        } else {
+            EXPECT_EQ(lotRecord(fixture.town().lotC)->outlines()[0].at(1).x, 330);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_POINTS WHERE LOTS_ID=3 AND X=330")), 2);
+        }
+    }
+}
+
+// While a mode is open the tree keeps its node whichever button clicks it, the point table
+// keeps the points being entered, and the commit still works.
+TEST_F(Editing, TheTreeIgnoresEveryButtonWhileAModeIsOpen)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(int(button));
+        fixture.clickMap(320, 20);
+        fixture.clickNode(lotNode(0, 2));
+        run(view().acEditLotContour);
+        enter(square(360, 0, 35));
+        fixture.clickNode(lotNode(0), button);
+        QTest::mouseDClick(view().TreeView->viewport(), button, Qt::NoModifier,
+                           view().TreeView->visualItemRect(lotNode(0)).center());
+        EXPECT_FALSE(view().pmObjects->isVisible());
+        ASSERT_NE(view().TreeView->currentItem(), nullptr);
+        EXPECT_EQ(view().TreeView->currentItem()->text(0), QStringLiteral("Контур 2"));
+        EXPECT_TRUE(view().PointSet->isActive());
+        EXPECT_EQ(view().PointSetController->GetRecordCount(), 4);
+        EXPECT_EQ(view().EditMode, 3);
+        run(view().acCommit);
+        EXPECT_EQ(view().EditMode, 0);
+        EXPECT_DOUBLE_EQ(lotRecord(fixture.town().lotC)->outlines()[1].at(1).x, 395);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
+// Reloading the lots while the tree lists blocks leaves the block tree and its commands.
+TEST_F(Editing, ReloadingTheLotsLeavesABlockTreeAsItIs)
+{
+    fixture.clickMap(10, 10);
+    fixture.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
+    fixture.clickMap(50, 250);
+    ASSERT_EQ(view().TreeMode, 2);
+    ASSERT_NE(view().TreeView->currentItem(), nullptr);
+    run(view().acRefreshLots);
+    EXPECT_EQ(view().TreeMode, 2);
+    ASSERT_EQ(view().TreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(view().TreeView->topLevelItem(0)->text(0), QStringLiteral("12:34:56"));
+    EXPECT_EQ(view().TreeView->currentItem(), view().TreeView->topLevelItem(0));
+    fixture.updateActions();
+    EXPECT_TRUE(view().acEditCadastralBlock->isEnabled());
+    EXPECT_TRUE(view().acDeleteCadastralBlock->isEnabled());
+    // The lots scene was relinked all the same.
+    ASSERT_EQ(view().LotsScene().GetCount(), 1);
+    EXPECT_EQ(view().LotsScene().GetObject(0)->Entity->id(), 1);
+}
+
+// A new and an edited block are named without the blanks around the typed name, in the
+// database, the layer's entity, the scene and the tree alike.
+TEST_F(Editing, BlockNamesAreStoredWithoutTheirBlanksEverywhere)
+{
+    fixture.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
+    struct Case {
+        forms::Action* TKvGISViewActions::*open;
+        const char* typed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {&TKvGISViewActions::acNewCadastralBlock, "  12:99  ", "12:99"},
+        {&TKvGISViewActions::acEditCadastralBlock, " 12:98   ", "12:98"},
+    };
+    const gis::Layer& layer = fixture.layer("CADASTRAL_BLOCKS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        run(view().*c.open);
+        view().ListEditor->setValue(QStringLiteral("Номер квартала"), QString::fromUtf8(c.typed));
+        enter(square(0, 500, 50));
+        run(view().acCommit);
+        ASSERT_EQ(view().EditMode, 0);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT NAME FROM CADASTRAL_BLOCKS")),
+                  (QList<QVariantList>{{name}}));
+        const TKvEzObject* object = view().BlocksScene().GetObject(view().BlocksScene().GetCount() - 1);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(view().BlocksScene().GetName(view().BlocksScene().GetCount() - 1), name);
+        EXPECT_EQ(dynamic_cast<const TEzCadastralBlockEntity&>(*object->Entity).GetBlockName(), name);
+        const auto stored = layer.loadEntity(object->ID);
+        EXPECT_EQ(dynamic_cast<const TEzCadastralBlockEntity&>(*stored).GetBlockName(), name);
+        ASSERT_GT(view().TreeView->topLevelItemCount(), 0);
+        EXPECT_EQ(view().TreeView->topLevelItem(view().TreeView->topLevelItemCount() - 1)->text(0), name);
+        // The new block's node selected for the edit case.
+        fixture.clickNode(view().TreeView->topLevelItem(view().TreeView->topLevelItemCount() - 1));
+    }
 }
