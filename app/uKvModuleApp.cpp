@@ -4,6 +4,7 @@
 #include "app/uKvModuleSettings.h"
 #include "app/uKvProgressModule.h"
 #include "app/uKvWorkFolder.h"
+#include "data/uKvDbErrors.h"
 #include "data/uKvIB.h"
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvModuleLayers.h"
@@ -310,13 +311,17 @@ void TKvAppModule::ClearWorkFolder()
 
 void TKvAppModule::AppEventsException(const std::exception& error)
 {
+    // A file that could not be saved (a full disk, a protected folder): the operator is told
+    // which one and why; the old file is kept. A known failure (another workstation, a value
+    // the database cannot hold) is told in words; the unexpected gets the internal-error
+    // message. Every one goes to the log.
+    const QString known = KvKnownErrorMessage(error);
     if (const auto* file = dynamic_cast<const forms::FileWriteError*>(&error)) {
-        // A file that could not be saved (a full disk, a protected folder): the operator is
-        // told which one and why; the old file is kept.
         forms::MessageBox::show(file->message(), QStringLiteral("Ошибка!"), forms::MessageBox::Icon::Error,
                                 forms::MessageBox::Buttons::Ok);
     } else {
-        forms::MessageBox::show(QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику."),
+        forms::MessageBox::show(known.isEmpty() ? QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику.")
+                                                : known,
                                 QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
                                 forms::MessageBox::Buttons::Ok);
     }

@@ -27,6 +27,14 @@ void SetTransactionParams(db::Transaction& transaction, int isolation, int acces
     transaction.setParams(words);
 }
 
+void SetWriteTransactionParams(db::Transaction& transaction)
+{
+    SetTransactionParams(transaction, 0, 1, 0);
+    QStringList words = transaction.params();
+    words << QStringLiteral("lock_timeout=%1").arg(KvLockTimeoutSeconds);
+    transaction.setParams(words);
+}
+
 TIBTransactionPool::TIBTransactionPool(int count, db::Database& database) : m_database(database)
 {
     m_entries.reserve(static_cast<size_t>(count));
@@ -47,6 +55,8 @@ db::Transaction* TIBTransactionPool::GetTransaction()
             return entry.transaction.get();
         }
     }
-    m_entries.push_back({std::make_unique<db::Transaction>(&m_database), true});
+    auto transaction = std::make_unique<db::Transaction>(&m_database);
+    SetWriteTransactionParams(*transaction);
+    m_entries.push_back({std::move(transaction), true});
     return m_entries.back().transaction.get();
 }

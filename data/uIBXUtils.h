@@ -11,8 +11,18 @@ class Transaction;
 // Clears the transaction's words and adds access, isolation and lock words by code.
 void SetTransactionParams(db::Transaction& transaction, int isolation, int access, int lock);
 
+// Seconds a writing transaction waits for a row that another workstation holds locked
+// before it gives up with a lock timeout.
+inline constexpr int KvLockTimeoutSeconds = 5;
+
+// A read-write read-committed transaction that waits for another workstation's locks at
+// most KvLockTimeoutSeconds: "read", "write", "read_committed", "rec_version", "wait",
+// "lock_timeout=N".
+void SetWriteTransactionParams(db::Transaction& transaction);
+
 // Hands out transactions for good: an entry once in use is never free again; when every
-// prepared one is taken the pool grows by one transaction with the engine's defaults.
+// prepared one is taken the pool grows by one writing transaction that waits for locks a
+// limited time (SetWriteTransactionParams), never without end.
 class TIBTransactionPool {
 public:
     TIBTransactionPool(int count, db::Database& database);

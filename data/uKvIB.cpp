@@ -1,11 +1,15 @@
 #include "data/uKvIB.h"
+#include "data/uIBXUtils.h"
+#include "data/uKvDbErrors.h"
 #include "data/uKvSql.h"
+#include "kit/db/Error.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/RowSet.h"
 #include "kit/db/Transaction.h"
 #include "kit/gis/Layer.h"
 #include "kit/gis/PolyEntities.h"
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +37,51 @@ private:
     int m_reference;
     int m_next = 0;
 };
+
+// One 64-bit FNV-1a step over the bytes of a value.
+template <class T>
+void mix(quint64& hash, const T& value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ull;
+    }
+}
+
+// The lots table holds the program's lots; any other table its polygons.
+QString subject(const QString& T)
+{
+    return T == QLatin1String("LOTS") ? QStringLiteral("Участок") : QStringLiteral("Объект");
+}
+
+[[noreturn]] void refuseChanged(const QString& T)
+{
+    throw TKvOperatorError(subject(T) + QStringLiteral(" изменён на другом рабочем месте. Изменения не сохранены.\r"
+                                                       "Обновите участки и повторите изменение."));
+}
+
+[[noreturn]] void refuseDeleted(const QString& T)
+{
+    throw TKvOperatorError(subject(T) + QStringLiteral(" удалён на другом рабочем месте. Изменения не сохранены.\r"
+                                                       "Обновите участки."));
+}
+
+// A lock another workstation holds, waited for in vain, becomes the operator's message.
+[[noreturn]] void rethrowLocked(const QString& T)
+{
+    try {
+        throw;
+    } catch (const db::Error& error) {
+        const db::ErrorKind kind = error.kind();
+        if (kind == db::ErrorKind::LockTimeout || kind == db::ErrorKind::LockConflict
+            || kind == db::ErrorKind::Deadlock || kind == db::ErrorKind::UpdateConflict)
+            throw TKvOperatorError(subject(T) + QStringLiteral(" редактируется на другом рабочем месте. "
+                                                               "Изменения не сохранены.\rПовторите попытку позже."));
+        throw;
+    }
+}
 
 QString pointsTable(const QString& T) { return T + QLatin1String("_POINTS"); }
 QString partsTable(const QString& T) { return T + QLatin1String("_PARTS"); }
@@ -104,6 +153,7 @@ std::unique_ptr<gis::Polygon> TKvIBStorage::ReadEntity(const QString& T, int ID,
         polygon->parts().push_back(int(kvsql::cellAsInteger(parts, r, 1)));
     query.close();
     polygon->updateExtent();
+    m_known[T].insert(polygon->id(), GeometryChecksum(polygon->points(), polygon->parts()));
     return polygon;
 }
 
@@ -136,6 +186,9 @@ void TKvIBStorage::LoadLayer(const QString& T, gis::Layer& Layer)
     const int yColumn = kvsql::columnIndex(pointRows, QStringLiteral("Y"));
 
     Layer.reserve(Layer.recordCount() + idRows.rowCount());
+    QHash<int, quint64>& known = m_known[T];
+    known.clear();
+    known.reserve(idRows.rowCount());
     for (int n = 0; n < idRows.rowCount(); ++n) {
         try {
             const qint64 id = kvsql::cellAsInteger(idRows, n, 0);
@@ -157,7 +210,9 @@ void TKvIBStorage::LoadLayer(const QString& T, gis::Layer& Layer)
                 polygon->parts() = std::move(starts);
                 polygon->updateExtent();
                 polygon->setId(std::int32_t(id));
+                const quint64 checksum = GeometryChecksum(polygon->points(), polygon->parts());
                 Layer.add(std::move(polygon));
+                known.insert(int(id), checksum);
             }
             if (OnProgress)
                 OnProgress(T, n + 1, total);
@@ -178,14 +233,71 @@ void TKvIBStorage::SaveEntity(const QString& T, gis::VectorEntity& Entity)
     db::Transaction transaction;
     kvsql::startTransaction(transaction, database(), 1);
     const std::int32_t oldId = Entity.id();
+    const QHash<int, quint64> known = m_known[T];
     try {
-        WriteEntity(T, Entity, transaction);
-        transaction.commit();
+        try {
+            WriteEntity(T, Entity, transaction);
+            transaction.commit();
+        } catch (...) {
+            rethrowLocked(T);
+        }
     } catch (...) {
         kvsql::rollbackQuietly(transaction);
         Entity.setId(oldId);
+        m_known[T] = known;
         throw;
     }
+}
+
+quint64 TKvIBStorage::GeometryChecksum(const gis::Vector& Points, const gis::Parts& Parts)
+{
+    quint64 hash = 14695981039346656037ull;
+    mix(hash, qint32(Points.count()));
+    for (int i = 0; i < Points.count(); ++i) {
+        mix(hash, Points[i].x);
+        mix(hash, Points[i].y);
+    }
+    mix(hash, qint32(Parts.size()));
+    for (int start : Parts)
+        mix(hash, qint32(start));
+    return hash;
+}
+
+quint64 TKvIBStorage::StoredChecksum(const QString& T, int ID, db::Transaction& Transaction)
+{
+    db::Query query;
+    query.setTransaction(&Transaction);
+    const QString id = QString::number(ID);
+    query.setSql(QStringLiteral("SELECT X, Y FROM ") + pointsTable(T) + QStringLiteral(" WHERE ") + referenceColumn(T)
+                 + QLatin1Char('=') + id + QStringLiteral(" ORDER BY ID"));
+    query.open();
+    std::vector<gis::Point> vertices;
+    vertices.reserve(size_t(query.rows().rowCount()));
+    for (int r = 0; r < query.rows().rowCount(); ++r)
+        vertices.push_back({kvsql::cellAsDouble(query.rows(), r, 0), kvsql::cellAsDouble(query.rows(), r, 1)});
+    query.close();
+    query.setSql(QStringLiteral("SELECT NUMBER FROM ") + partsTable(T) + QStringLiteral(" WHERE ") + referenceColumn(T)
+                 + QLatin1Char('=') + id + QStringLiteral(" ORDER BY ID"));
+    query.open();
+    gis::Parts parts;
+    for (int r = 0; r < query.rows().rowCount(); ++r)
+        parts.push_back(int(kvsql::cellAsInteger(query.rows(), r, 0)));
+    query.close();
+    return GeometryChecksum(gis::Vector(std::move(vertices)), parts);
+}
+
+void TKvIBStorage::CheckUnchanged(const QString& T, const gis::VectorEntity& Entity, bool Exists,
+                                  db::Transaction& Transaction)
+{
+    const QHash<int, quint64>& known = m_known[T];
+    const auto found = known.constFind(Entity.id());
+    // A polygon this storage never read is written as the caller gives it.
+    if (found == known.constEnd())
+        return;
+    if (!Exists)
+        refuseDeleted(T);
+    if (StoredChecksum(T, Entity.id(), Transaction) != found.value())
+        refuseChanged(T);
 }
 
 void TKvIBStorage::WriteEntity(const QString& T, gis::VectorEntity& Entity, db::Transaction& Transaction)
@@ -193,9 +305,15 @@ void TKvIBStorage::WriteEntity(const QString& T, gis::VectorEntity& Entity, db::
     kvsql::checkedName(T);
     db::Query query;
     query.setTransaction(&Transaction);
-    const qint64 existing = kvsql::selectInteger(
-        query, {QStringLiteral("SELECT COUNT(ID) FROM ") + T + QStringLiteral(" WHERE ID=") + QString::number(Entity.id())});
-    if (existing == 0) {
+    // The head row is locked first: two saves of one polygon follow one another, and the
+    // second one sees what the first one stored.
+    query.setSql(QStringLiteral("SELECT ID FROM ") + T + QStringLiteral(" WHERE ID=") + QString::number(Entity.id())
+                 + QStringLiteral(" WITH LOCK"));
+    query.open();
+    const bool exists = query.rows().rowCount() > 0;
+    query.close();
+    CheckUnchanged(T, Entity, exists, Transaction);
+    if (!exists) {
         const qint64 id = kvsql::selectInteger(
             query, {QStringLiteral("SELECT GEN_ID(") + T + QStringLiteral("_GEN, 1) FROM RDB$DATABASE")});
         Entity.setId(std::int32_t(id));
@@ -204,6 +322,7 @@ void TKvIBStorage::WriteEntity(const QString& T, gis::VectorEntity& Entity, db::
     }
     WriteParts(T, Entity, Transaction);
     WritePoints(T, Entity, Transaction);
+    m_known[T].insert(Entity.id(), GeometryChecksum(Entity.points(), Entity.parts()));
 }
 
 void TKvIBStorage::WriteParts(const QString& T, const gis::VectorEntity& Entity, db::Transaction& Transaction)
@@ -251,17 +370,23 @@ void TKvIBStorage::WritePoints(const QString& T, const gis::VectorEntity& Entity
 void TKvIBStorage::DeleteEntity(const QString& T, const gis::Entity& Entity)
 {
     kvsql::checkedName(T);
-    // The engine's default transaction: no parameter words.
+    // A limited wait: a lot another workstation holds must not freeze this one.
     db::Transaction transaction(&database());
+    SetWriteTransactionParams(transaction);
     transaction.start();
     try {
-        db::Query query;
-        query.setTransaction(&transaction);
-        query.setSql(QStringLiteral("DELETE FROM ") + T + QStringLiteral(" WHERE ID=") + QString::number(Entity.id()));
-        query.execSQL();
-        transaction.commit();
+        try {
+            db::Query query;
+            query.setTransaction(&transaction);
+            query.setSql(QStringLiteral("DELETE FROM ") + T + QStringLiteral(" WHERE ID=") + QString::number(Entity.id()));
+            query.execSQL();
+            transaction.commit();
+        } catch (...) {
+            rethrowLocked(T);
+        }
     } catch (...) {
         kvsql::rollbackQuietly(transaction);
         throw;
     }
+    m_known[T].remove(Entity.id());
 }

@@ -2,7 +2,15 @@
 // The geometry storage on the main connection. Every operation makes its own transaction and
 // queries and ends them before it returns: reads in a read-only transaction, a save in a
 // read-write one that is rolled back on any failure.
+//
+// Several workstations share one database: the storage remembers a checksum of every
+// polygon's points and parts as it read or wrote them. A save locks the stored head row and
+// compares the stored rows with that checksum; a polygon changed or deleted by another
+// workstation since is refused (TKvOperatorError) and nothing is written.
 #include "data/uKvClasses.h"
+#include "kit/gis/Vector.h"
+#include <QHash>
+#include <map>
 
 namespace db {
 class Database;
@@ -31,10 +39,19 @@ public:
     std::unique_ptr<gis::Polygon> ReadEntity(const QString& T, int ID, db::Transaction& Transaction);
     void WriteEntity(const QString& T, gis::VectorEntity& Entity, db::Transaction& Transaction);
 
+    // The checksum of a polygon's vertices and parts list, as the storage compares them.
+    static quint64 GeometryChecksum(const gis::Vector& Points, const gis::Parts& Parts);
+
 private:
+    // The checksum of the rows stored under ID, read on the transaction.
+    quint64 StoredChecksum(const QString& T, int ID, db::Transaction& Transaction);
+    // Refuses the write of an entity whose stored rows are not the ones this storage knows.
+    void CheckUnchanged(const QString& T, const gis::VectorEntity& Entity, bool Exists, db::Transaction& Transaction);
     void WriteParts(const QString& T, const gis::VectorEntity& Entity, db::Transaction& Transaction);
     void WritePoints(const QString& T, const gis::VectorEntity& Entity, db::Transaction& Transaction);
     db::Database& database() const;
 
     db::Database* m_database = nullptr;
+    // By table: the checksum of every polygon as last read or written here, by ID.
+    std::map<QString, QHash<int, quint64>> m_known;
 };

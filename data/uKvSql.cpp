@@ -38,7 +38,10 @@ const QString& checkedName(const QString& name)
 void startTransaction(db::Transaction& transaction, db::Database& database, int access)
 {
     transaction.setDatabase(&database);
-    SetTransactionParams(transaction, 0, access, 1);
+    if (access == 1)
+        SetWriteTransactionParams(transaction);
+    else
+        SetTransactionParams(transaction, 0, access, 1);
     transaction.start();
 }
 

@@ -24,8 +24,9 @@ db::Transaction& semanticTransaction();
 // else (a blank, a quote, a separator) is refused with std::invalid_argument.
 const QString& checkedName(const QString& name);
 
-// A new transaction on the database with the words of SetTransactionParams, started.
-// Isolation 0 and Lock 1 always; Access 0 reads, 1 reads and writes.
+// A new transaction on the database, started. Access 0 reads (isolation 0, no wait);
+// access 1 writes and waits for other workstations' locks a limited time
+// (SetWriteTransactionParams).
 void startTransaction(db::Transaction& transaction, db::Database& database, int access);
 // Rolls back an active transaction; a failure there is dropped (the caller passes on the
 // failure that made it roll back).

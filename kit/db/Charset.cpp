@@ -24,7 +24,8 @@ QByteArray Charset::encode(const QString& text) const
     const QChar c = text.at(*forms::firstNonCp1251(text));
     throw Error(QStringLiteral("Символ «%1» (U+%2) нельзя передать в базу данных в кодировке WIN1251")
                     .arg(c)
-                    .arg(QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+                    .arg(QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()),
+                ErrorKind::Transliteration, {QString(c)});
 }
 
 QString Charset::decode(const char* data, qsizetype size) const

@@ -133,8 +133,25 @@ QString formatStatus(Firebird::IStatus* status)
 void raise(Firebird::IStatus* status)
 {
     const intptr_t* errors = status->getErrors();
-    const long gds = errors[0] == isc_arg_gds ? long(errors[1]) : 0;
-    throw Error(formatStatus(status), Library::instance().sqlCode(errors), gds);
+    std::vector<long> codes;
+    QStringList arguments;
+    for (const intptr_t* at = errors; *at != isc_arg_end;) {
+        switch (*at) {
+        case isc_arg_gds: codes.push_back(long(at[1])); at += 2; break;
+        case isc_arg_number: arguments << QString::number(long(at[1])); at += 2; break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+            arguments << decodeEngineText(QByteArray(reinterpret_cast<const char*>(at[1])));
+            at += 2;
+            break;
+        case isc_arg_cstring:
+            arguments << decodeEngineText(QByteArray(reinterpret_cast<const char*>(at[2]), qsizetype(at[1])));
+            at += 3;
+            break;
+        default: at += 2; break; // sql state, warnings and the like: a value word each
+        }
+    }
+    throw Error(formatStatus(status), Library::instance().sqlCode(errors), std::move(codes), std::move(arguments));
 }
 
 } // namespace db::client

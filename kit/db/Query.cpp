@@ -425,9 +425,17 @@ void Query::internalPost()
         insertEditRowAt(position);
     } else {
         const int row = m_cursor;
-        bindUpdate(*m_modify, m_updateObject->modifySQL, row, true, "изменения").execute(m_transaction->handle());
+        const qint64 changed =
+            bindUpdate(*m_modify, m_updateObject->modifySQL, row, true, "изменения").execute(m_transaction->handle());
+        checkRowChanged(changed);
         storeEditRow(row);
     }
+}
+
+void Query::checkRowChanged(qint64 changed) const
+{
+    if (changed == 0 && m_updateObject->requireRow)
+        throw Error(QStringLiteral("Запись не найдена в базе данных"), ErrorKind::RowMissing);
 }
 
 void Query::internalAddRecord(bool append)
@@ -442,7 +450,9 @@ void Query::internalDelete()
 {
     checkUpdateObject();
     const int row = m_cursor;
-    bindUpdate(*m_delete, m_updateObject->deleteSQL, row, false, "удаления").execute(m_transaction->handle());
+    const qint64 changed =
+        bindUpdate(*m_delete, m_updateObject->deleteSQL, row, false, "удаления").execute(m_transaction->handle());
+    checkRowChanged(changed);
     m_rows.removeRow(row);
     m_cursor = row - 1; // the row before becomes current, or the new first row
 }

@@ -119,6 +119,8 @@ private:
                           const char* what);
     Value columnValue(int row, int column) const;
     void storeEditRow(int row);
+    // Throws for a modify or delete that changed no row when the update object requires one.
+    void checkRowChanged(qint64 changed) const;
     void insertEditRowAt(int position);
 
     Transaction* m_transaction = nullptr;

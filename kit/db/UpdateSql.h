@@ -16,6 +16,9 @@ public:
     QStringList modifySQL;
     QStringList deleteSQL;
     QStringList refreshSQL;
+    // A modify or delete that changes no row (the row is gone) fails with ErrorKind::RowMissing
+    // instead of passing unnoticed.
+    bool requireRow = false;
 };
 
 } // namespace db

@@ -44,7 +44,15 @@ TEST(SetTransactionParams, WordsInAccessIsolationLockOrder)
     }
 }
 
-TEST(TransactionPool, HandsOutPreparedThenGrowsWithEngineDefaults)
+TEST(SetWriteTransactionParams, WaitsALimitedTime)
+{
+    db::Transaction transaction;
+    SetWriteTransactionParams(transaction);
+    EXPECT_EQ(transaction.params(), (QStringList{"read", "write", "read_committed", "rec_version", "wait",
+                                                 QStringLiteral("lock_timeout=%1").arg(KvLockTimeoutSeconds)}));
+}
+
+TEST(TransactionPool, HandsOutPreparedThenGrowsWithLimitedWait)
 {
     testsupport::TestDatabase file;
     ASSERT_TRUE(file.isValid()) << file.error().toStdString();
@@ -57,7 +65,8 @@ TEST(TransactionPool, HandsOutPreparedThenGrowsWithEngineDefaults)
     EXPECT_EQ(std::set<db::Transaction*>(handed.begin(), handed.end()).size(), 21u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(handed[i]->params().size(), 5) << i;
-    EXPECT_TRUE(handed[20]->params().isEmpty());
+    // Beyond the prepared ones: a writing transaction that never waits without end.
+    EXPECT_TRUE(handed[20]->params().contains(QStringLiteral("lock_timeout=%1").arg(KvLockTimeoutSeconds)));
     EXPECT_FALSE(handed[0]->inTransaction());
     EXPECT_EQ(semantic.Pool().Count(), 21);
 }
