@@ -69,14 +69,17 @@ QString subject(const QString& T)
 }
 
 // A lock another workstation holds, waited for in vain, becomes the operator's message.
-[[noreturn]] void rethrowLocked(const QString& T)
+// A delete also meets the rows another workstation has added to the polygon and not yet
+// committed (its committed ones go with the head row): the engine reports them as references.
+[[noreturn]] void rethrowLocked(const QString& T, bool deleting = false)
 {
     try {
         throw;
     } catch (const db::Error& error) {
         const db::ErrorKind kind = error.kind();
         if (kind == db::ErrorKind::LockTimeout || kind == db::ErrorKind::LockConflict
-            || kind == db::ErrorKind::Deadlock || kind == db::ErrorKind::UpdateConflict)
+            || kind == db::ErrorKind::Deadlock || kind == db::ErrorKind::UpdateConflict
+            || (deleting && kind == db::ErrorKind::ForeignKey))
             throw TKvOperatorError(subject(T) + QStringLiteral(" редактируется на другом рабочем месте. "
                                                                "Изменения не сохранены.\rПовторите попытку позже."));
         throw;
@@ -382,7 +385,7 @@ void TKvIBStorage::DeleteEntity(const QString& T, const gis::Entity& Entity)
             query.execSQL();
             transaction.commit();
         } catch (...) {
-            rethrowLocked(T);
+            rethrowLocked(T, true);
         }
     } catch (...) {
         kvsql::rollbackQuietly(transaction);

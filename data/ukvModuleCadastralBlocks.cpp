@@ -1,7 +1,9 @@
 #include "data/ukvModuleCadastralBlocks.h"
+#include "data/uKvDbErrors.h"
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvSql.h"
 #include "kit/db/Database.h"
+#include "kit/db/Error.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
 #include "kit/forms/core/Cp1251.h"
@@ -38,7 +40,8 @@ void insertPoints(db::Transaction& transaction, int blockId, const gis::Vector& 
     query.unprepare();
 }
 
-// Runs write in a read-write transaction; any failure rolls back and passes on.
+// Runs write in a read-write transaction; any failure rolls back and passes on. A name
+// another workstation stored meanwhile gives the message of a bad name.
 template <class Write>
 void writeInTransaction(db::Database& database, Write write)
 {
@@ -47,6 +50,11 @@ void writeInTransaction(db::Database& database, Write write)
     try {
         write(transaction);
         transaction.commit();
+    } catch (const db::Error& error) {
+        kvsql::rollbackQuietly(transaction);
+        if (error.kind() == db::ErrorKind::UniqueKey)
+            throw TKvOperatorError(KvBadBlockNameMessage());
+        throw;
     } catch (...) {
         kvsql::rollbackQuietly(transaction);
         throw;
@@ -54,6 +62,11 @@ void writeInTransaction(db::Database& database, Write write)
 }
 
 } // namespace
+
+QString KvBadBlockNameMessage()
+{
+    return QStringLiteral("Имя квартала некорректно!\rПожалуйста, проверте его");
+}
 
 TKvCadastralBlocksModule::TKvCadastralBlocksModule(QObject* parent) : QObject(parent)
 {

@@ -17,6 +17,10 @@ class Layer;
 }
 class TEzCadastralBlockEntity;
 
+// The message of a block name that is empty, too long, not in code page 1251 or already
+// taken (also when another workstation took it a moment ago).
+QString KvBadBlockNameMessage();
+
 class TKvCadastralBlocksModule : public QObject {
     Q_OBJECT
 public:

@@ -328,7 +328,7 @@ bool TKvGISView::CommitBlock(const gis::Vector& Points)
     if (current && current->Entity)
         except = current->Entity->id();
     if (!KvCadastralBlocksModule->IsNameValid(name, except)) {
-        MB::show(QStringLiteral("Имя квартала некорректно!\rПожалуйста, проверте его"), QStringLiteral("Внимание!"),
+        MB::show(KvBadBlockNameMessage(), QStringLiteral("Внимание!"),
                  MB::Icon::Warning, MB::Buttons::Ok, MB::Result::Default, this);
         ListEditor->setFocus();
         return false;

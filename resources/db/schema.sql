@@ -87,7 +87,9 @@ CREATE TABLE LOTS_CONTOURS (
 CREATE TABLE CADASTRAL_BLOCKS (
     ID INTEGER NOT NULL,
     NAME VARCHAR(30),
-    CONSTRAINT PK_CADASTRAL_BLOCKS PRIMARY KEY (ID)
+    CONSTRAINT PK_CADASTRAL_BLOCKS PRIMARY KEY (ID),
+    /* Two workstations storing one name at the same moment: the second insert fails. */
+    CONSTRAINT UQ_CADASTRAL_BLOCKS_NAME UNIQUE (NAME)
 );
 
 /* ID is the vertex index within its block, given by the program. */

@@ -3,37 +3,17 @@
 #include "kit/db/Error.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
+#include "tests/support/RemoteServer.h"
 #include "tests/support/TestDatabase.h"
 #include <QFile>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 using testsupport::TestDatabase;
 
-bool serverAnswers()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return answered;
-}
-
-QString serverPassword()
-{
-    const QString own = qEnvironmentVariable("KV_FB_SERVER_PASSWORD");
-    return own.isEmpty() ? QStringLiteral("masterkey") : own;
-}
+using testsupport::serverAnswers;
+using testsupport::serverPassword;
 
 class RemoteTest : public ::testing::Test {
 protected:
@@ -42,11 +22,7 @@ protected:
         if (!serverAnswers())
             GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (scripts/firebird-server.sh start)";
         ASSERT_TRUE(m_file.isValid()) << m_file.error().toStdString();
-        // The server runs as its own user: the folder and the file must be open to it.
-        QFile::setPermissions(m_file.folder(), QFileDevice::Permissions(0x7777));
-        QFile::setPermissions(m_file.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                 | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                                 | QFileDevice::WriteOther);
+        testsupport::openToServer(m_file);
     }
 
     std::unique_ptr<db::Database> remote(const QString& name, const QString& password)
