@@ -20,7 +20,8 @@ int main(int argc, char** argv)
 {
     forms::Application application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(KvApplicationTitle));
-    forms::installFontSubstitutions();
+    // The forms were laid out for Tahoma at 8 pt; every window starts from it.
+    forms::installApplicationFont(QStringLiteral("Tahoma"), 8);
     RegisterKvCursors();
 
     TKvAppModule appModule;

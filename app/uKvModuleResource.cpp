@@ -1,5 +1,7 @@
 #include "app/uKvModuleResource.h"
+#include "app/uKvPaintedIcons.h"
 #include "kit/forms/widgets/ImageList.h"
+#include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -9,9 +11,12 @@ TKvResourceModule* KvResourceModule = nullptr;
 
 namespace {
 
+using G = TKvGlyph;
+
 struct Picture {
     const char* themeName; // freedesktop icon name
-    QColor fallback;       // colour of the painted stand-in when the theme lacks the icon
+    QColor fallback;       // colour of the program's own picture
+    TKvGlyph glyph = G::None; // the program's own picture when the theme's lacks contrast
 };
 
 // A painted circle (point fill modes) or a plain marked square as the stand-in.
@@ -38,50 +43,60 @@ QIcon paintedIcon(QSize size, const QColor& colour, int index, bool circle)
     return QIcon(pixmap);
 }
 
+// The theme's picture when it stands out from the button face; otherwise the program's own.
+QIcon pictureFor(const Picture& picture, QSize size, int index, bool circle)
+{
+    if (circle)
+        return paintedIcon(size, picture.fallback, index, true);
+    const QIcon theme = picture.themeName ? QIcon::fromTheme(QLatin1String(picture.themeName)) : QIcon();
+    if (!theme.isNull() && KvInkShare(theme, size) >= KvMinimumInk)
+        return theme;
+    if (picture.glyph != G::None)
+        return KvPaintedIcon(picture.glyph, size, picture.fallback);
+    return paintedIcon(size, picture.fallback, index, false);
+}
+
 void fill(forms::ImageList& list, const Picture* pictures, int count, const QSet<int>& circles)
 {
     // The desktop's own theme first; the theme the program installs fills the gaps.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    for (int i = 0; i < count; ++i) {
-        const bool circle = circles.contains(i);
-        QIcon icon = circle || !pictures[i].themeName ? QIcon() : QIcon::fromTheme(QLatin1String(pictures[i].themeName));
-        if (icon.isNull())
-            icon = paintedIcon(list.imageSize(), pictures[i].fallback, i, circle);
-        list.add(icon);
-    }
+    for (int i = 0; i < count; ++i)
+        list.add(pictureFor(pictures[i], list.imageSize(), i, circles.contains(i)));
 }
 
+const QColor kInfoBlue(0, 90, 190);
+
 const Picture kImages[TKvResourceModule::imageCount] = {
-    {"application-exit", Qt::darkRed},        {"document-print", Qt::darkGray},
-    {nullptr, QColor(0, 0, 0, 0)},            {"view-refresh", Qt::darkCyan},
-    {nullptr, Qt::white},                     {nullptr, Qt::black},
-    {"dialog-cancel", Qt::red},               {"dialog-ok", Qt::darkGreen},
-    {"zoom-in", Qt::darkBlue},                {"zoom-out", Qt::darkBlue},
-    {"zoom-fit-best", Qt::darkBlue},          {"zoom-original", Qt::darkBlue},
-    {"go-previous", Qt::darkBlue},            {"input-mouse", Qt::darkGray},
-    {"input-touchpad", Qt::darkGray},         {"accessories-calculator", Qt::darkMagenta},
-    {"view-fullscreen", Qt::darkCyan},        {"software-update-available", Qt::darkGreen},
-    {"preferences-system", Qt::darkGray},     {"user-info", Qt::darkYellow},
-    {"document-new", Qt::darkGreen},          {"list-add", Qt::darkGreen},
-    {"list-remove", Qt::darkRed},             {"x-office-document", Qt::blue},
-    {"printer", Qt::darkGray},                {"document-properties", Qt::darkYellow},
-    {"edit-find", Qt::darkBlue},              {"zoom-fit-best", Qt::darkCyan},
-    {"zoom-original", Qt::darkCyan},          {"view-restore", Qt::darkMagenta},
-    {"accessories-text-editor", Qt::darkYellow}, {"document-save", Qt::darkBlue},
-    {"document-open", Qt::darkYellow},        {"insert-image", Qt::darkGreen},
-    {"go-jump", Qt::darkCyan},          {"edit-delete", Qt::darkRed},
-    {"emblem-default", Qt::darkGreen},        {"edit-undo", Qt::darkRed},
-    {"help-browser", Qt::blue},               {"x-office-spreadsheet", Qt::darkGreen},
+    {"application-exit", Qt::darkRed},                 {"document-print", QColor(70, 70, 70), G::Printer},
+    {nullptr, QColor(0, 0, 0, 0)},                     {"view-refresh", Qt::darkCyan, G::Refresh},
+    {nullptr, Qt::white},                              {nullptr, Qt::black},
+    {"dialog-cancel", Qt::red},                        {"dialog-ok", Qt::darkGreen},
+    {"zoom-in", Qt::darkBlue, G::ZoomIn},              {"zoom-out", Qt::darkBlue, G::ZoomOut},
+    {"zoom-fit-best", Qt::darkBlue, G::ZoomRect},      {"zoom-original", Qt::darkBlue, G::ZoomAll},
+    {"go-previous", Qt::darkBlue, G::Back},            {"input-mouse", Qt::black, G::Pointer},
+    {"input-touchpad", Qt::darkBlue, G::Pan},          {"accessories-calculator", Qt::black, G::Measure},
+    {"view-fullscreen", Qt::red, G::Overview},         {"software-update-available", Qt::darkGreen, G::Refresh},
+    {"preferences-system", QColor(60, 60, 60), G::Settings}, {"user-info", Qt::darkYellow},
+    {"document-new", Qt::darkGreen, G::NewObject},     {"list-add", Qt::darkGreen},
+    {"list-remove", Qt::darkRed},                      {"x-office-document", Qt::blue, G::Document},
+    {"printer", QColor(70, 70, 70), G::Printer},       {"document-properties", kInfoBlue, G::Info},
+    {"edit-find", Qt::darkBlue},                       {"zoom-fit-best", Qt::darkCyan, G::ZoomRect},
+    {"zoom-original", Qt::darkCyan, G::ZoomAll},       {"view-restore", Qt::darkMagenta, G::Pan},
+    {"accessories-text-editor", Qt::darkBlue, G::Edit}, {"document-save", Qt::darkBlue, G::Document},
+    {"document-open", Qt::darkYellow, G::Folder},      {"insert-image", Qt::darkGreen},
+    {"go-jump", Qt::red, G::Locate},                   {"edit-delete", Qt::darkRed},
+    {"emblem-default", Qt::darkGreen},                 {"edit-undo", Qt::darkRed, G::Back},
+    {"help-browser", kInfoBlue, G::Info},              {"x-office-spreadsheet", Qt::darkGreen, G::Spreadsheet},
 };
 
 const Picture kSmallImages[TKvResourceModule::smallImageCount] = {
-    {"insert-text", Qt::darkGreen},   {"media-record", Qt::darkBlue},
-    {"list-add", Qt::darkGreen},         {"list-remove", Qt::darkRed},
-    {"accessories-text-editor", Qt::darkYellow}, {"edit-paste", Qt::darkGray},
-    {"edit-copy", Qt::darkGray},         {"go-home", Qt::darkCyan},
-    {"insert-object", Qt::darkMagenta},      {"media-record", Qt::darkRed},
-    {"folder-visiting", Qt::darkYellow}, {"emblem-default", Qt::darkGreen},
-    {"edit-undo", Qt::darkRed},
+    {"insert-text", Qt::darkGreen, G::Lot},      {"media-record", Qt::darkBlue},
+    {"list-add", Qt::darkGreen},                 {"list-remove", Qt::darkRed},
+    {"accessories-text-editor", Qt::darkBlue, G::Edit}, {"edit-paste", Qt::darkGray, G::Paste},
+    {"edit-copy", Qt::darkBlue, G::Copy},        {"go-home", Qt::darkCyan, G::Home},
+    {"insert-object", Qt::darkMagenta, G::Lot},  {"media-record", Qt::darkRed},
+    {"folder-visiting", Qt::darkYellow, G::Folder}, {"emblem-default", Qt::darkGreen},
+    {"edit-undo", Qt::darkRed, G::Back},
 };
 
 } // namespace
@@ -94,6 +109,9 @@ TKvResourceModule::TKvResourceModule(QObject* parent)
     setObjectName(QStringLiteral("KvResourceModule"));
     fill(*m_imageList, kImages, imageCount, {imgFillTransparent, imgFillWhite, imgFillBlack});
     fill(*m_ilSmall, kSmallImages, smallImageCount, {});
+    // The program's own window icon, which the About box shows too.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setWindowIcon(KvProgramIcon());
 }
 
 TKvResourceModule::~TKvResourceModule()

@@ -1,4 +1,5 @@
 #include "ui/uKvAerial.h"
+#include "kit/forms/widgets/FontSubstitution.h"
 #include "app/uKvModuleResource.h"
 #include "kit/forms/widgets/ImageList.h"
 #include "kit/forms/widgets/WindowWatchers.h"
@@ -108,7 +109,7 @@ TfrmAerial::TfrmAerial(QWidget* Owner) : QWidget(Owner, Qt::Tool | Qt::WindowSta
 {
     setObjectName(QStringLiteral("frmAerial"));
     setWindowTitle(QStringLiteral("Видовое окно"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(forms::formFont(QStringLiteral("MS Sans Serif")));
     resize(236, 257);
 
     Panel1 = new QWidget(this);

@@ -259,8 +259,26 @@ bool TKvGISView::eventFilter(QObject* watched, QEvent* event)
             TreeViewMouseDown(mouse->position().toPoint());
             return true;
         }
+        if (CtrlClickOnSelectedNode(*mouse))
+            return true;
     }
     return TKvAppForm::eventFilter(watched, event);
+}
+
+bool TKvGISView::CtrlClickOnSelectedNode(const QMouseEvent& Mouse)
+{
+    // The tree would take the selection off the node while the map keeps it highlighted; the
+    // node stays selected and the click shows it on the map, as Ctrl with a new node does.
+    if (Mouse.button() != Qt::LeftButton || !(Mouse.modifiers() & Qt::ControlModifier))
+        return false;
+    QTreeWidgetItem* node = TreeView->itemAt(Mouse.position().toPoint());
+    if (!node || !node->isSelected())
+        return false;
+    forms::Action* locate = GetTreeMode() == 2 ? acLocateCadastralBlock : acLocateLot;
+    locate->runUpdate();
+    if (locate->isEnabled())
+        locate->trigger();
+    return true;
 }
 
 void TKvGISView::NavigationEditChanged(QLineEdit* Edit)

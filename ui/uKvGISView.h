@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 class QPainter;
 class QSplitterHandle;
 class QToolButton;
@@ -291,6 +292,7 @@ private:
     void FillLotProperties();
     void ShowStreetRow();
     void TreeViewMouseDown(const QPoint& Position);
+    bool CtrlClickOnSelectedNode(const QMouseEvent& Mouse);
     void pmObjectsPopup(forms::PopupMenu& Menu, bool& Cancel);
     void acLocateLotExecute();
     void acLocateCadastralBlockExecute();

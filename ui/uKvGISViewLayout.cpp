@@ -6,6 +6,7 @@
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/Colors.h"
 #include "kit/forms/widgets/ControlBar.h"
+#include "kit/forms/widgets/FontSubstitution.h"
 #include "kit/forms/widgets/ImageList.h"
 #include "kit/forms/widgets/PopupMenu.h"
 #include "kit/forms/widgets/Splitter.h"
@@ -60,7 +61,7 @@ void TKvGISView::setupUi()
 {
     setObjectName(QStringLiteral("KvGISView"));
     resize(712, 572);
-    setFont(QFont(QStringLiteral("Tahoma")));
+    setFont(forms::formFont(QStringLiteral("Tahoma")));
 
     CreateActions(*this, *this, imageList(), smallImages());
     connectOwnCommands();
@@ -211,7 +212,8 @@ void TKvGISView::setupToolBars()
     // tbPrintClick: the menu pops up below the button's lower-left corner.
     connect(tbPrint, &QToolButton::clicked, this,
             [this] { PopupMenuPrint->popupAt(tbPrint->mapToGlobal(QPoint(0, tbPrint->height() + 1))); });
-    tbarCommon->addActionButton(acSettings, QStringLiteral("tbSettings"))->setToolTip(QStringLiteral("Настройка"));
+    forms::ToolBar::setButtonHint(tbarCommon->addActionButton(acSettings, QStringLiteral("tbSettings")),
+                                  QStringLiteral("Настройка"));
     tbarCommon->addActionButton(acExit, QStringLiteral("tbExit"));
 
     tbarPointList->addActionButton(acAddPoint, QStringLiteral("tbPointAdd"));
@@ -226,7 +228,8 @@ void TKvGISView::setupToolBars()
     tbasLots->addActionButton(acEditLotContour, QStringLiteral("tbLotEditContour"));
     tbasLots->addActionButton(acDeleteLotContour, QStringLiteral("tbLotDeleteContour"));
     tbasLots->addActionButton(acViewLotData, QStringLiteral("tbLotViewInfo"));
-    tbasLots->addActionButton(acFindLot, QStringLiteral("tbLotFind"))->setToolTip(QStringLiteral("Искать участок"));
+    forms::ToolBar::setButtonHint(tbasLots->addActionButton(acFindLot, QStringLiteral("tbLotFind")),
+                                  QStringLiteral("Искать участок"));
     tbasLots->addActionButton(acLocateLot, QStringLiteral("tbLotLocate"));
     tbasLots->addActionButton(acDeleteLot, QStringLiteral("tbLotDelete"));
 

@@ -1,4 +1,6 @@
 #include "ui/uKvLayerControl.h"
+#include "kit/forms/widgets/ElidingDelegate.h"
+#include "kit/forms/widgets/FontSubstitution.h"
 #include "kit/gis/Layer.h"
 #include "kit/gis/Map.h"
 #include "ui/uKvLayerSideBar.h"
@@ -13,7 +15,10 @@
 
 namespace {
 
-const int kButtonSize = 22;
+// The flat visibility button is as wide as its 16-pixel glyph and a pixel either side, so the
+// caption keeps as much of the row as it can.
+const int kButtonWidth = 18;
+const int kButtonHeight = 22;
 const int kMargin = 4;
 
 void setCaptionLook(QLabel* label, bool current)
@@ -31,7 +36,7 @@ void setCaptionLook(QLabel* label, bool current)
 TKvLayerControlFrame::TKvLayerControlFrame(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(forms::formFont(QStringLiteral("Tahoma")));
     resize(RowWidth, RowHeight);
     lName = new QLabel(this);
     lName->setObjectName(QStringLiteral("lName"));
@@ -43,7 +48,7 @@ TKvLayerControlFrame::TKvLayerControlFrame(QWidget* parent) : QFrame(parent)
     Button->setObjectName(QStringLiteral("Button"));
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
-    Button->resize(kButtonSize, kButtonSize);
+    Button->resize(kButtonWidth, kButtonHeight);
     QObject::connect(Button, &QToolButton::clicked, this, [this] { ButtonClick(); });
     FrameResize();
 }
@@ -56,8 +61,6 @@ void TKvLayerControlFrame::Bind(TKvLayerSideBar* SideBar, gis::Map* GIS, const Q
     m_gis = GIS;
     m_caption = Caption;
     m_layerName = LayerName;
-    lName->setText(Caption);
-    lName->setToolTip(Caption);
     if (GIS) {
         const gis::Layer* current = GIS->currentLayer();
         if (current && current->name() == LayerName)
@@ -85,6 +88,7 @@ void TKvLayerControlFrame::SetCurrent(bool Value)
         return;
     m_current = Value;
     setCaptionLook(lName, Value);
+    FrameResize(); // the bold caption of the current layer is wider
     if (Value && m_gis)
         m_gis->setCurrentLayer(m_layerName);
 }
@@ -131,9 +135,8 @@ void TKvLayerControlFrame::FrameResize()
     const int buttonLeft = width() - Button->width() - kMargin;
     Button->move(buttonLeft, (height() - Button->height()) / 2);
     lName->setGeometry(kMargin, 0, std::max(0, buttonLeft - 8), height());
-    // The label names the whole caption as a hint only when it cannot show all of it.
-    const bool cut = QFontMetrics(lName->font()).horizontalAdvance(m_caption) > lName->width();
-    lName->setToolTip(cut ? m_caption : QString());
+    // A caption wider than the label is cut with "…" and named whole as the label's hint.
+    forms::setElidedLabelText(*lName, m_caption);
 }
 
 bool TKvLayerControlFrame::eventFilter(QObject* watched, QEvent* event)

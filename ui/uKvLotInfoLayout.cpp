@@ -7,6 +7,7 @@
 #include "kit/forms/widgets/DBLookupCombo.h"
 #include "kit/forms/widgets/DataControls.h"
 #include "kit/forms/widgets/EditControls.h"
+#include "kit/forms/widgets/ElidingDelegate.h"
 #include "kit/forms/widgets/MessageBox.h"
 #include "kit/gis/DrawBox.h"
 #include "ui/uKvDialogButtons.h"
@@ -56,6 +57,7 @@ QTreeWidget* reportList(QWidget* parent, const QString& name, std::initializer_l
         ++i;
     }
     list->header()->setStretchLastSection(false);
+    forms::useElidingCells(*list);
     return list;
 }
 
@@ -218,10 +220,14 @@ void TKvLotInfoForm::CreateControls()
     acOwnerDelete = new forms::Action(QStringLiteral("Удалить"), this);
     acOwnerDelete->setObjectName(QStringLiteral("acOwnerDelete"));
     acOwnerDelete->setHint(QStringLiteral("Удалить владельца"));
+    // A tool button drops a trailing "..." from its action's caption unless the icon text is
+    // given, which would leave these two buttons blank.
     acLotAreaCalc = new forms::Action(QStringLiteral("..."), this);
+    acLotAreaCalc->setIconText(QStringLiteral("..."));
     acLotAreaCalc->setObjectName(QStringLiteral("acLotAreaCalc"));
     acLotAreaCalc->setHint(QStringLiteral("Пересчитать площадь"));
     acLotNomenCalc = new forms::Action(QStringLiteral("..."), this);
+    acLotNomenCalc->setIconText(QStringLiteral("..."));
     acLotNomenCalc->setObjectName(QStringLiteral("acLotNomenCalc"));
     acLotNomenCalc->setHint(QStringLiteral("Расчитать номенклатуру"));
 

@@ -1,4 +1,5 @@
 #include "ui/uKvMeasureResult.h"
+#include "kit/forms/widgets/FontSubstitution.h"
 #include "app/uKvModuleSettings.h"
 #include "kit/forms/core/Format.h"
 #include "kit/forms/core/Numbers.h"
@@ -33,7 +34,7 @@ QLineEdit* edit(QWidget* parent, const char* name)
 void fitWidth(QLineEdit* edit, int characters)
 {
     const int text = edit->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0')));
-    edit->setFixedWidth(text + 12);
+    edit->setFixedWidth(text + 8);
 }
 
 void setValid(QLineEdit* edit, bool valid)
@@ -77,9 +78,7 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
 {
     setObjectName(QStringLiteral("frmMeasureResult"));
     setWindowTitle(QStringLiteral("Намеряли"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    // The designed client size; substituted fonts may need a little more.
-    resize(167, 185);
+    setFont(forms::formFont(QStringLiteral("Tahoma")));
     // The map keeps the keyboard while the window comes up beside it.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
@@ -116,9 +115,15 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
     btnGo->setIcon(QIcon(KvLoadBitmap(QStringLiteral("BTNGO"))));
     btnGo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
+    // Every row as tall as its text, so that the window keeps its designed size.
+    const int editHeight = fontMetrics().height() + 6;
+    for (QLineEdit* e : {edArea, edLength, edLastLength, edNewLength, edNewGrad, edNewMin, edNewSec})
+        e->setFixedHeight(editHeight);
+    btnGo->setFixedHeight(fontMetrics().height() + editHeight);
+
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
-    layout->setVerticalSpacing(1);
+    layout->setVerticalSpacing(0);
     layout->setHorizontalSpacing(4);
     int row = 0;
     for (const auto& [text, field] : {std::pair{QStringLiteral("Площадь, кв.м."), edArea},
@@ -127,12 +132,10 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
         layout->addWidget(field, row++, 0, 1, 2);
     }
     layout->addWidget(heading, row++, 0, 1, 2);
-    auto* distance = new QHBoxLayout;
-    distance->addWidget(new QLabel(QStringLiteral("Расстояние, м"), this));
-    distance->addWidget(edNewLength);
-    distance->addStretch();
-    layout->addLayout(distance, row++, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Азимут"), this), row++, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Расстояние, м"), this), row++, 0);
+    layout->addWidget(edNewLength, row++, 0, Qt::AlignLeft);
+    layout->addWidget(btnGo, row - 2, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(new QLabel(QStringLiteral("Азимут"), this), row++, 0, 1, 2);
     auto* azimuth = new QHBoxLayout;
     azimuth->setSpacing(2);
     for (const auto& [field, unit] : {std::pair{edNewGrad, QStringLiteral("гр.")}, std::pair{edNewMin, QStringLiteral("мин")},
@@ -141,9 +144,10 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
         azimuth->addWidget(new QLabel(unit, this));
     }
     azimuth->addStretch();
-    layout->addLayout(azimuth, row, 0);
-    layout->addWidget(btnGo, row - 2, 1, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addLayout(azimuth, row, 0, 1, 2);
     layout->setRowStretch(row + 1, 1);
+    // The designed client size; the rows above fit it.
+    setFixedSize(167, 185);
 
     QObject::connect(edNewLength, &QLineEdit::textChanged, this, [this] { edNewLengthChange(); });
     for (QLineEdit* e : {edNewGrad, edNewMin, edNewSec})

@@ -1,4 +1,5 @@
 #include "ui/uKvNomen2000.h"
+#include "kit/forms/widgets/FontSubstitution.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -48,9 +49,7 @@ TKvNomen2000Form::TKvNomen2000Form(QWidget* parent, const QString& caption, cons
 {
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont tahoma = font();
-    tahoma.setFamily(QStringLiteral("Tahoma"));
-    setFont(tahoma);
+    setFont(forms::formFont(QStringLiteral("Tahoma")));
 
     auto* layout = new QVBoxLayout(this);
     auto* lists = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "ui/uKvSideBar.h"
+#include "kit/forms/widgets/FontSubstitution.h"
 #include "ui/uKvBitmaps.h"
 #include <QFont>
 #include <QIcon>
@@ -10,7 +11,7 @@
 TKvSideBar::TKvSideBar(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(forms::formFont(QStringLiteral("Tahoma")));
     BarControlButton = new QToolButton(this);
     BarControlButton->setObjectName(QStringLiteral("BarControlButton"));
     BarControlButton->setAutoRaise(true);

@@ -2,6 +2,7 @@
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/Errors.h"
 #include "kit/gis/MapRenderer.h"
+#include "kit/forms/core/Text.h"
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -18,14 +19,6 @@ namespace gis {
 namespace {
 
 bool sameBox(const Box& a, const Box& b) { return a == b; }
-
-// Line breaks of hint texts: CR LF and a lone CR become LF.
-QString hintDisplayText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
 
 // A mouse event goes to the command line's current action first, then to the view's handler.
 template <class Buttons, class Handler>
@@ -519,7 +512,7 @@ bool DrawBox::event(QEvent* e)
             onShowHint(hit->layerName, hit->recNo, text, show);
         }
         if (show && !text.isEmpty())
-            QToolTip::showText(help->globalPos(), hintDisplayText(text), this);
+            QToolTip::showText(help->globalPos(), forms::displayLineBreaks(text), this);
         else
             QToolTip::hideText();
         return true;
@@ -530,7 +523,7 @@ bool DrawBox::event(QEvent* e)
 void DrawBox::showHintText(const QString& text)
 {
     if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), hintDisplayText(text), this);
+        QToolTip::showText(QCursor::pos(), forms::displayLineBreaks(text), this);
 }
 
 void DrawBox::mousePressEvent(QMouseEvent* e)

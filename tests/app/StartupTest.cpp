@@ -7,7 +7,14 @@
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvModuleSemantic.h"
 #include "data/uKvModuleStreets.h"
+#include "data/uKvModuleLayers.h"
+#include "data/uKvModuleLots.h"
+#include "kit/forms/widgets/ElidingDelegate.h"
+#include "kit/forms/widgets/StatusBar.h"
+#include "kit/gis/DrawBox.h"
 #include "kit/gis/Layer.h"
+#include "kit/gis/PolyEntities.h"
+#include "ui/uKvGISView.h"
 #include "kit/gis/Map.h"
 #include "map/uKvModuleGIS.h"
 #include "kit/db/Database.h"
@@ -23,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -292,4 +300,82 @@ TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
     EXPECT_EQ(map.layerByName(QStringLiteral("CADASTRAL_BLOCKS"))->liveCount(), 42);
     auto* progress = module.FindModule<TKvProgressModule>();
     EXPECT_FALSE(progress->IsVisible());
+}
+
+// The status bar of the real main window over the demo town's own layers: the street, the town
+// border and a district under the pointer are named, whatever lies beneath them.
+TEST_F(StartupTest, DemoTownStatusBarNamesTheStreetTheBorderAndTheDistrictUnderThePointer)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("Kv.db"));
+    QProcess builder;
+    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
+                  {QStringLiteral("--lots"), QStringLiteral("60"), QStringLiteral("--schema"),
+                   QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
+    ASSERT_TRUE(builder.waitForFinished(120000));
+    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    program.writeSettings(path);
+
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    TKvGISView view;
+    KvGISView = &view;
+    module.AfterMainForm(true);
+    view.setGeometry(40, 30, 960, 720);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    gis::Map& map = KvGISModule->GetGIS();
+    const gis::Layer& streets = *map.layerByName(QStringLiteral("STREETS"));
+    const gis::Layer& districts = *map.layerByName(QStringLiteral("CITYWARDS"));
+    const gis::Layer& border = *map.layerByName(QStringLiteral("CITYBORDER"));
+    view.MainView->setView(border.extent().x1, border.extent().y1, border.extent().x2, border.extent().y2);
+    const double pixel = view.MainView->toMap(QPointF(1, 0)).x - view.MainView->toMap(QPointF(0, 0)).x;
+
+    const auto midpoint = [](const gis::Layer& layer, int recNo) {
+        const auto line = layer.loadEntity(recNo);
+        const gis::Vector& points = dynamic_cast<const gis::VectorEntity&>(*line).points();
+        return gis::Point{(points.x(0) + points.x(1)) / 2, (points.y(0) + points.y(1)) / 2};
+    };
+    // A point of the district well clear of every street line and of the border.
+    const auto inside = [&](int recNo) {
+        const gis::Box box = districts.recordExtent(recNo);
+        for (double fx = 0.3; fx < 0.8; fx += 0.05)
+            for (double fy = 0.3; fy < 0.8; fy += 0.05) {
+                const gis::Point p{box.x1 + fx * (box.x2 - box.x1), box.y1 + fy * (box.y2 - box.y1)};
+                if (streets.pick(p, 6 * pixel, true).empty() && border.pick(p, 6 * pixel, true).empty()
+                    && districts.pick(p, 0, true) == std::vector<int>{recNo})
+                    return p;
+            }
+        ADD_FAILURE() << "no free point in district " << recNo;
+        return gis::Point{box.x1, box.y1};
+    };
+    const auto label = [](const char* layer, int recNo) {
+        forms::Variant value;
+        KvLayersModule->GetLayerLabel(QLatin1String(layer), recNo, value);
+        return value.toString();
+    };
+    struct Case {
+        const char* what;
+        gis::Point at;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a street", midpoint(streets, 1), label("STREETS", 1)},
+        {"another street", midpoint(streets, streets.recordCount()), label("STREETS", streets.recordCount())},
+        {"the town border", midpoint(border, 1), TKvLayersModule::TownName()},
+        {"the first district", inside(1), label("CITYWARDS", 1)},
+        {"the last district", inside(districts.recordCount()), label("CITYWARDS", districts.recordCount())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.expected.isEmpty());
+        QTest::mouseMove(view.MainView, view.MainView->toPixel(c.at).toPoint());
+        EXPECT_EQ(view.StatusBar->panelText(2), c.expected);
+        // The narrow panel cuts a longer name at its end and names it whole in its tool tip.
+        EXPECT_TRUE(forms::isShownWhole(view.StatusBar->shownPanelText(2), c.expected))
+            << view.StatusBar->shownPanelText(2).toStdString();
+    }
+    EXPECT_NE(label("CITYWARDS", 1), label("CITYWARDS", districts.recordCount()));
+    KvLotsModule->SetLotCardHook(nullptr); // the card's map view goes with the window
+    KvGISView = nullptr;
 }

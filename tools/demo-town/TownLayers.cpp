@@ -91,19 +91,43 @@ private:
 
 std::vector<LayerRow> townLayers(const Town& town, const QString& workFolder)
 {
+    // LAYERS.ID orders the drawing and the picking (the last layer is on top, and the status bar
+    // names the first object hit): the sheet grids lie beneath everything, the blocks and lots
+    // beneath the districts, the districts beneath the town's border line, the streets on top,
+    // so that the pointer shows the street, the town or the district it is over.
     std::vector<LayerRow> rows;
 
-    StoredLayer border(workFolder, LayerName::Border);
-    border.layer().add(area(town.border, DarkGreen, 2));
-    rows.push_back({10, LayerName::Border, QStringLiteral("Граница города"), 1, border.files()});
+    // The 1:500 grid is dense; it is shown when a sheet is searched or chosen in the side bar.
+    StoredLayer net500(workFolder, LayerName::Sheets500);
+    for (const Sheet& s : town.sheets500)
+        net500.layer().add(sheetGroup(s, 25, Teal));
+    net500.layer().setVisible(false);
+    rows.push_back({10, LayerName::Sheets500, QStringLiteral("Планшеты 1:500"), 1, net500.files()});
+
+    StoredLayer net2000(workFolder, LayerName::Sheets2000);
+    for (const Sheet& s : town.sheets2000)
+        net2000.layer().add(sheetGroup(s, 60, Maroon));
+    rows.push_back({20, LayerName::Sheets2000, QStringLiteral("Планшеты 1:2000"), 1, net2000.files()});
+
+    rows.push_back({30, LayerName::Blocks, QStringLiteral("Кадастровые кварталы"), 0, {}});
+    rows.push_back({40, LayerName::Lots, QStringLiteral("Земельные участки"), 0, {}});
 
     StoredLayer districts(workFolder, LayerName::Districts);
     for (const District& d : town.districts)
         expectRecord(districts.layer().add(area(d.outline, Purple, 1)), d.recordNumber, LayerName::Districts);
-    rows.push_back({20, LayerName::Districts, QStringLiteral("Районы"), 1, districts.files()});
+    rows.push_back({50, LayerName::Districts, QStringLiteral("Районы"), 1, districts.files()});
 
-    rows.push_back({30, LayerName::Blocks, QStringLiteral("Кадастровые кварталы"), 0, {}});
-    rows.push_back({40, LayerName::Lots, QStringLiteral("Земельные участки"), 0, {}});
+    // The districts cover the town, so the border is its closed outline: a point on it names
+    // the town, a point inside names its district.
+    StoredLayer border(workFolder, LayerName::Border);
+    std::vector<Point> outline = town.border;
+    if (!outline.empty() && !(outline.front().x == outline.back().x && outline.front().y == outline.back().y))
+        outline.push_back(outline.front());
+    gis::Polyline borderLine(vectorOf(outline));
+    borderLine.pen() = gis::Pen{1, DarkGreen, 2};
+    border.layer().add(borderLine);
+    rows.push_back({60, LayerName::Border, QStringLiteral("Граница города"), 1, border.files()});
+
 
     StoredLayer streets(workFolder, LayerName::Streets);
     for (const Street& s : town.streets) {
@@ -111,19 +135,7 @@ std::vector<LayerRow> townLayers(const Town& town, const QString& workFolder)
         line.pen() = gis::Pen{1, Grey, 0};
         expectRecord(streets.layer().add(line), s.recordNumber, LayerName::Streets);
     }
-    rows.push_back({50, LayerName::Streets, QStringLiteral("Улицы"), 1, streets.files()});
-
-    StoredLayer net2000(workFolder, LayerName::Sheets2000);
-    for (const Sheet& s : town.sheets2000)
-        net2000.layer().add(sheetGroup(s, 60, Maroon));
-    rows.push_back({60, LayerName::Sheets2000, QStringLiteral("Планшеты 1:2000"), 1, net2000.files()});
-
-    // The 1:500 grid is dense; it is shown when a sheet is searched or chosen in the side bar.
-    StoredLayer net500(workFolder, LayerName::Sheets500);
-    for (const Sheet& s : town.sheets500)
-        net500.layer().add(sheetGroup(s, 25, Teal));
-    net500.layer().setVisible(false);
-    rows.push_back({70, LayerName::Sheets500, QStringLiteral("Планшеты 1:500"), 1, net500.files()});
+    rows.push_back({70, LayerName::Streets, QStringLiteral("Улицы"), 1, streets.files()});
     return rows;
 }
 

@@ -116,6 +116,14 @@ QString linesToText(const QStringList& lines)
     return out;
 }
 
+QString displayLineBreaks(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 QStringList splitDelimited(const QString& text, QChar delimiter, QChar quote)
 {
     QStringList tokens;

@@ -27,6 +27,8 @@ inline bool sameText(const QString& a, const QString& b) { return compareText(a,
 QStringList splitLines(const QString& text);
 // Every line followed by CR LF (the last one too).
 QString linesToText(const QStringList& lines);
+// A text with CR LF or lone CR breaks as it is shown on screen: every break one LF.
+QString displayLineBreaks(const QString& text);
 
 // Tokens as the platform's delimited-text reader found them: leading blanks skipped; a token
 // ends at the delimiter or at any character up to U+0020; a token starting with the quote is

@@ -1,4 +1,5 @@
 #include "kit/forms/widgets/DBGrid.h"
+#include "kit/forms/widgets/RowHeights.h"
 
 #include "kit/forms/core/DataSource.h"
 #include "kit/forms/widgets/Application.h"
@@ -40,6 +41,7 @@ DBGrid::DBGrid(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setMinimumWidth(12);
+    sizeRowsToFont(*this);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setStretchLastSection(false);
 

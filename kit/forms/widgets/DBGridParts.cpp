@@ -71,11 +71,17 @@ void DBGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int l
     painter->setClipRect(text);
     painter->setFont(font());
     painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(text, textFlags(), title);
+    painter->drawText(text, textFlags(),
+                      m_lineCount == 1 ? elideEnd(title, QFontMetrics(font()), text.width()) : title);
     painter->restore();
 }
 
-DBGridDelegate::DBGridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+DBGridDelegate::DBGridDelegate(DBGrid* grid) : ElidingDelegate(grid), m_grid(grid) {}
+
+QRect DBGridDelegate::textArea(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return option.rect.adjusted(textMargin, 0, -textMargin, 0);
+}
 
 void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -102,10 +108,11 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     } else {
         painter->setPen(text);
         painter->setFont(cell.font);
-        const QRect area = cell.rect.adjusted(textMargin, 0, -textMargin, 0);
+        const QRect area = textArea(cell, index);
         const int alignment = index.data(Qt::TextAlignmentRole).toInt();
         painter->setClipRect(cell.rect);
-        painter->drawText(area, alignment | Qt::TextSingleLine, cell.text);
+        // A text too long for its cell is cut at its end, never at its start.
+        painter->drawText(area, alignment | Qt::TextSingleLine, elideEnd(cell.text, QFontMetrics(cell.font), area.width()));
     }
     painter->restore();
     // The current cell carries a focus rectangle, as the platform's grid drew it.
@@ -120,7 +127,7 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = ElidingDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // Typing into an editor that was opened without starting the row's edit starts it now.
         connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->startRowEdit(); });
@@ -156,7 +163,7 @@ bool DBGridDelegate::eventFilter(QObject* object, QEvent* event)
 void DBGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
     m_grid->editorClosed(editor);
-    QStyledItemDelegate::destroyEditor(editor, index);
+    ElidingDelegate::destroyEditor(editor, index);
 }
 
 } // namespace forms

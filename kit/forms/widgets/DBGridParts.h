@@ -1,7 +1,7 @@
 #pragma once
 // The grid's title header (one or several lines) and its cell painter and editor factory.
+#include "kit/forms/widgets/ElidingDelegate.h"
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 
 namespace forms {
 
@@ -26,10 +26,12 @@ private:
     int m_lineCount = 1;
 };
 
-class DBGridDelegate : public QStyledItemDelegate {
+class DBGridDelegate : public ElidingDelegate {
     Q_OBJECT
 public:
     explicit DBGridDelegate(DBGrid* grid);
+
+    QRect textArea(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -1,5 +1,6 @@
 #include "kit/forms/widgets/HintHook.h"
 
+#include "kit/forms/core/Text.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/Application.h"
 
@@ -61,18 +62,24 @@ bool HintHook::eventFilter(QObject* watched, QEvent* event)
         return false;
     Hint hint{widget, help->pos(), help->globalPos(), widget->toolTip(), -1};
     QString text;
+    bool resolved = false;
     try {
         text = resolve(hint);
+        resolved = true;
     } catch (...) {
         Application::handleCurrentException();
     }
     m_reshow.stop();
     m_lastShown = text;
+    // A hint the handlers left as it was is Qt's to show, so that item views keep their own
+    // tool tips (the whole text of a cut cell).
+    if (resolved && !action && hint.reshowAfterMs < 0 && text == widget->toolTip())
+        return false;
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(help->globalPos(), text, widget);
+        QToolTip::showText(help->globalPos(), displayLineBreaks(text), widget);
     }
     if (hint.reshowAfterMs >= 0) {
         m_reshowWidget = widget;

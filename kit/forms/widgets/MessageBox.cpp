@@ -1,5 +1,7 @@
 #include "kit/forms/widgets/MessageBox.h"
 
+#include "kit/forms/core/Text.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -65,10 +67,7 @@ QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 
 QString MessageBox::displayText(const QString& text)
 {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+    return displayLineBreaks(text);
 }
 
 QWidget* MessageBox::activeOwner()

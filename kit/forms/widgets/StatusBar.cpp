@@ -1,5 +1,7 @@
 #include "kit/forms/widgets/StatusBar.h"
 
+#include "kit/forms/widgets/ElidingDelegate.h"
+
 #include <QLabel>
 
 namespace forms {
@@ -20,16 +22,24 @@ int StatusBar::addPanel(int width, Qt::Alignment alignment)
     panel->setTextFormat(Qt::PlainText);
     addWidget(panel);
     m_panels.push_back(panel);
+    m_texts.emplace_back();
     return panelCount() - 1;
 }
 
 void StatusBar::setPanelText(int index, const QString& text)
 {
-    if (index >= 0 && index < panelCount())
-        m_panels[static_cast<size_t>(index)]->setText(text);
+    if (index < 0 || index >= panelCount())
+        return;
+    m_texts[static_cast<size_t>(index)] = text;
+    setElidedLabelText(*m_panels[static_cast<size_t>(index)], text);
 }
 
 QString StatusBar::panelText(int index) const
+{
+    return index >= 0 && index < panelCount() ? m_texts[static_cast<size_t>(index)] : QString();
+}
+
+QString StatusBar::shownPanelText(int index) const
 {
     return index >= 0 && index < panelCount() ? m_panels[static_cast<size_t>(index)]->text() : QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A status bar of fixed-width panels with text alignment; without panels it shows one text.
+// A panel text wider than its panel is cut at the end with "…" and shown whole as its tool tip.
 #include <QStatusBar>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     // An index outside the panels does nothing / gives "".
     void setPanelText(int index, const QString& text);
     QString panelText(int index) const;
+    // The text as the panel shows it.
+    QString shownPanelText(int index) const;
     int panelWidth(int index) const;
 
     void setSimpleText(const QString& text);
@@ -24,6 +27,7 @@ public:
 
 private:
     std::vector<QLabel*> m_panels;
+    std::vector<QString> m_texts;
 };
 
 } // namespace forms

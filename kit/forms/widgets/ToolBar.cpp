@@ -3,6 +3,7 @@
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ImageList.h"
 
+#include <QEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -68,6 +69,32 @@ QToolButton* ToolBar::addDropDownButton(const QString& buttonName, const QString
 QToolButton* ToolBar::button(const QString& buttonName) const
 {
     return findChild<QToolButton*>(buttonName);
+}
+
+namespace {
+const char* const kOwnHint = "kvOwnHint";
+}
+
+void ToolBar::setButtonHint(QToolButton* button, const QString& hint)
+{
+    if (!button)
+        return;
+    button->setProperty(kOwnHint, hint);
+    button->setToolTip(hint);
+    if (auto* bar = qobject_cast<ToolBar*>(button->parentWidget()))
+        button->installEventFilter(bar);
+}
+
+bool ToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The button copies its action's tool tip whenever the action changes; its own comes back.
+    if (event->type() == QEvent::ToolTipChange) {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        const QVariant own = button ? button->property(kOwnHint) : QVariant();
+        if (own.isValid() && button->toolTip() != own.toString())
+            button->setToolTip(own.toString());
+    }
+    return QToolBar::eventFilter(watched, event);
 }
 
 } // namespace forms

@@ -26,6 +26,11 @@ public:
     QToolButton* addDropDownButton(const QString& buttonName, const QString& caption, QMenu* menu,
                                    int imageIndex = -1);
     QToolButton* button(const QString& buttonName) const;
+    // A hint of the button's own that its action's tool tip never replaces.
+    static void setButtonHint(QToolButton* button, const QString& hint);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* shapeButton(QAction* action, const QString& buttonName);

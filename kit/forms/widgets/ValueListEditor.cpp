@@ -1,5 +1,8 @@
 #include "kit/forms/widgets/ValueListEditor.h"
 
+#include "kit/forms/widgets/ElidingDelegate.h"
+#include "kit/forms/widgets/RowHeights.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -29,19 +32,28 @@ bool hasEllipsis(const QModelIndex& index)
 } // namespace
 
 // Draws the ellipsis button of a row and reports its clicks; the editor leaves the button free.
-class ValueListDelegate : public QStyledItemDelegate {
+class ValueListDelegate : public ElidingDelegate {
 public:
-    explicit ValueListDelegate(ValueListEditor* list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit ValueListDelegate(ValueListEditor* list) : ElidingDelegate(list), m_list(list) {}
+
+    QRect textArea(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!hasEllipsis(index))
+            return ElidingDelegate::textArea(option, index);
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(option.rect.right() - ValueListEditor::ellipsisWidth);
+        return ElidingDelegate::textArea(text, index);
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!hasEllipsis(index)) {
-            QStyledItemDelegate::paint(painter, option, index);
+            ElidingDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem text = option;
         text.rect.setRight(option.rect.right() - ValueListEditor::ellipsisWidth);
-        QStyledItemDelegate::paint(painter, text, index);
+        ElidingDelegate::paint(painter, text, index);
         QStyleOptionButton button;
         button.rect = buttonRect(option.rect);
         button.text = QStringLiteral("…");
@@ -60,12 +72,12 @@ public:
                 return true;
             }
         }
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ElidingDelegate::editorEvent(event, model, option, index);
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = ElidingDelegate::createEditor(parent, option, index);
         m_list->m_editor = editor;
         m_list->m_editorRow = index.row();
         return editor;
@@ -75,13 +87,13 @@ public:
     {
         if (m_list->m_editor == editor)
             m_list->m_editor = nullptr;
-        QStyledItemDelegate::destroyEditor(editor, index);
+        ElidingDelegate::destroyEditor(editor, index);
     }
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override
     {
-        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        ElidingDelegate::updateEditorGeometry(editor, option, index);
         if (hasEllipsis(index)) {
             QRect rect = editor->geometry();
             rect.setRight(option.rect.right() - ValueListEditor::ellipsisWidth);
@@ -105,6 +117,8 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    useElidingCells(*this);
+    sizeRowsToFont(*this);
     setItemDelegateForColumn(1, new ValueListDelegate(this));
     applyEditTriggers();
 }

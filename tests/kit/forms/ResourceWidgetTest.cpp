@@ -4,7 +4,9 @@
 
 #include "FormsWidgetTestHelpers.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -18,8 +20,8 @@ TEST(ResourceWidget, StoredFontNamesAreDrawnWithTheirSubstitutes)
         QString drawn;
     };
     const Case cases[] = {
-        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")},
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
     };
@@ -30,6 +32,38 @@ TEST(ResourceWidget, StoredFontNamesAreDrawnWithTheirSubstitutes)
         EXPECT_EQ(font.family(), c.stored); // the stored name stays
         EXPECT_EQ(QFontInfo(font).family(), c.drawn) << c.stored.toStdString();
     }
+}
+
+// The forms' sizes were made for the narrow 8-point faces: a form font is 11 pixels whatever the
+// desktop's scaling, and a coordinate takes about what it took there.
+TEST(ResourceWidget, FormFontsTakeTheirSizesInPixelsInTheNarrowFaces)
+{
+    forms::installFontSubstitutions();
+    struct Case {
+        const char* family;
+        double points;
+        int pixels;
+        int widthOfCoordinate; // "11698.75", within a pixel or two
+    };
+    const Case cases[] = {
+        {"Tahoma", 8, 11, 46},
+        {"MS Sans Serif", 8, 11, 46},
+        {"Tahoma", 10, 13, 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const QFont font = forms::formFont(QLatin1String(c.family), c.points);
+        EXPECT_EQ(font.family(), QLatin1String(c.family));
+        EXPECT_EQ(font.pixelSize(), c.pixels);
+        EXPECT_EQ(QFontInfo(font).pixelSize(), c.pixels);
+        EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(QStringLiteral("11698.75")), c.widthOfCoordinate, 2);
+    }
+    const QFont before = QApplication::font();
+    forms::installApplicationFont(QStringLiteral("Tahoma"), 8);
+    EXPECT_EQ(QApplication::font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans Condensed"));
+    EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), 11);
+    QApplication::setFont(before);
 }
 
 TEST(ResourceWidget, ImageListKeepsIndexesAndItsSize)

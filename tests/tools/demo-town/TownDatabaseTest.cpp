@@ -139,8 +139,11 @@ TEST_F(TownDatabase, LayerRowsReferToTheirFiles)
             EXPECT_EQ(r[3], QStringLiteral("<null>")) << r[1].toStdString();
         }
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("CITYBORDER"), QStringLiteral("CITYWARDS"), QStringLiteral("CADASTRAL_BLOCKS"),
-                                  QStringLiteral("LOTS"), QStringLiteral("STREETS"), QStringLiteral("NET2000"), QStringLiteral("NET500")}));
+    // Drawn and picked in this order, the last on top: the sheet grids, blocks and lots beneath
+    // the districts, the town's border line and the streets, whose names the status bar shows.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("NET500"), QStringLiteral("NET2000"), QStringLiteral("CADASTRAL_BLOCKS"),
+                                  QStringLiteral("LOTS"), QStringLiteral("CITYWARDS"), QStringLiteral("CITYBORDER"),
+                                  QStringLiteral("STREETS")}));
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM LOCAL_LAYERS L WHERE NOT EXISTS (SELECT 1 FROM LAYERS A WHERE A.ID=L.LAYERS_ID AND A.LAYER_TYPE=1)")), 0);
 }
 
@@ -184,8 +187,15 @@ TEST_F(TownLayerFiles, DistrictsAndStreetsAreTheRecordsTheirRowsName)
             EXPECT_EQ(line->points().y(k), planned.line[std::size_t(k)].y);
         }
     }
+    // The border is the town's closed outline, so that it is hit on the line only.
     const auto border = unpack(db, LayerName::Border);
     EXPECT_EQ(border->liveCount(), 1);
+    const auto* outline = dynamic_cast<const gis::Polyline*>(border->entityAt(1));
+    ASSERT_NE(outline, nullptr);
+    const gis::Vector& points = outline->points();
+    ASSERT_EQ(points.count(), int(town().border.size()) + 1);
+    EXPECT_EQ(points.x(0), points.x(points.count() - 1));
+    EXPECT_EQ(points.y(0), points.y(points.count() - 1));
 }
 
 struct SheetRecord {

@@ -1,0 +1,45 @@
+#include "kit/forms/widgets/RowHeights.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+
+namespace forms {
+
+namespace {
+
+void apply(QTableView& view)
+{
+    const int height = rowHeightForFont(view);
+    view.verticalHeader()->setMinimumSectionSize(height);
+    view.verticalHeader()->setDefaultSectionSize(height);
+}
+
+class FontWatcher : public QObject {
+public:
+    explicit FontWatcher(QTableView& view) : QObject(&view) { view.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            apply(static_cast<QTableView&>(*watched));
+        return false;
+    }
+};
+
+} // namespace
+
+int rowHeightForFont(const QTableView& view)
+{
+    return view.fontMetrics().height() + 4;
+}
+
+void sizeRowsToFont(QTableView& view)
+{
+    apply(view);
+    if (!view.findChild<FontWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+        new FontWatcher(view);
+}
+
+} // namespace forms
