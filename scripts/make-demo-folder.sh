@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes a program folder DIR: the program, settings written by KvXMLGen, the demo
-# database made from the schema at the settings' DATABASE/PATH and a report folder.
+# Makes a program folder DIR: the program, its help "Help/Help.chm" compiled from
+# resources/help, settings written by KvXMLGen, the demo database made from the schema at
+# the settings' DATABASE/PATH and a report folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -8,6 +9,7 @@ dir=${1:?usage: make-demo-folder.sh DIR}
 mkdir -p "$dir"
 cp -f "$build/Kvadrum" "$dir/Kvadrum"
 mkdir -p "$dir/Data" "$dir/Reports"
+"$root/scripts/make-help.sh" "$dir/Help/Help.chm"
 if [ ! -f "$dir/kvset_demo.xml" ]; then
     "$build/KvXMLGen" "$dir"
     # The generator leaves the report folder empty; the demo has one.
