@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <limits>
 
@@ -146,18 +147,10 @@ void TKvMapReportPreviewForm::CreateActions()
 
     acViewPageWidth = MakeAction("acViewPageWidth", QStringLiteral("по ширине страницы"),
         QStringLiteral("Показать страницу по ширине"), Img::imgPageWidth);
-    acViewPageWidth->onExecute = [this] {
-        PreviewBox->zoomToPageWidth();
-        ZoomInputEnabled = false;
-        cbScale->setCurrentIndex(ziPageWidth);
-        ZoomInputEnabled = true;
-    };
+    acViewPageWidth->onExecute = [this] { ViewPageWidth(); };
     acViewFullPage = MakeAction("acViewFullPage", QStringLiteral("страница целиком"),
         QStringLiteral("Показать всю страницу"), Img::imgFullPage);
-    acViewFullPage->onExecute = [this] {
-        PreviewBox->zoomToPage();
-        ShowZoom();
-    };
+    acViewFullPage->onExecute = [this] { ViewFullPage(); };
 
     const auto scaleUpdate = [this](forms::Action& a) { a.setEnabled(SafeActionEnabled(actScaleChanged)); };
     acScale500 = MakeAction("acScale500", QStringLiteral("1 : 500"), {}, -1);
@@ -202,13 +195,18 @@ void TKvMapReportPreviewForm::CreateToolBar()
     cbScale->setToolTip(QStringLiteral("Масштаб"));
     cbScale->setEditable(true);
     cbScale->setInsertPolicy(QComboBox::NoInsert);
-    cbScale->lineEdit()->setMaxLength(5);
+    // At most 5 characters typed; the items and the shown zoom are longer (a maximum length
+    // would cut them, a validator checks typing only).
+    cbScale->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^.{0,5}$")), cbScale->lineEdit()));
     cbScale->addItems({QStringLiteral("200%"), QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"),
         QStringLiteral("25%"), QStringLiteral("по ширине листа"), QStringLiteral("страница целиком")});
     cbScale->setMinimumContentsLength(12);
     ToolBar->addWidget(cbScale);
-    connect(cbScale, &QComboBox::activated, this, [this](int) { Guarded([this] { ApplyZoomChoice(); }); });
-    connect(cbScale->lineEdit(), &QLineEdit::returnPressed, this, [this] { Guarded([this] { ApplyZoomChoice(); }); });
+    connect(cbScale, &QComboBox::activated, this, [this](int item) { Guarded([this, item] { ApplyZoomChoice(item); }); });
+    connect(cbScale->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        Guarded([this] { ApplyZoomChoice(cbScale->findText(cbScale->currentText(), Qt::MatchExactly)); });
+    });
     ToolBar->addSeparator();
     ToolBar->addActionButton(acMove)->setToolTip(QStringLiteral("Переместить объект"));
     ToolBar->addActionButton(acEditObject);
@@ -321,6 +319,20 @@ void TKvMapReportPreviewForm::ShowZoom()
     ZoomInputEnabled = true;
 }
 
+void TKvMapReportPreviewForm::ViewPageWidth()
+{
+    PreviewBox->zoomToPageWidth();
+    ZoomInputEnabled = false;
+    cbScale->setCurrentIndex(ziPageWidth);
+    ZoomInputEnabled = true;
+}
+
+void TKvMapReportPreviewForm::ViewFullPage()
+{
+    PreviewBox->zoomToPage();
+    ShowZoom();
+}
+
 void TKvMapReportPreviewForm::SetZoomPercent(int P)
 {
     if (P <= 0)
@@ -344,20 +356,19 @@ bool TKvMapReportPreviewForm::ParsePercent(const QString& Text, int& P)
     return true;
 }
 
-void TKvMapReportPreviewForm::ApplyZoomChoice()
+void TKvMapReportPreviewForm::ApplyZoomChoice(int ItemIndex)
 {
     if (!ZoomInputEnabled)
         return;
     const QString text = cbScale->currentText();
-    const int item = cbScale->findText(text, Qt::MatchExactly);
-    switch (item) {
+    switch (ItemIndex) {
     case zi200: SetZoomPercent(200); return;
     case zi100: SetZoomPercent(100); return;
     case zi75: SetZoomPercent(75); return;
     case zi50: SetZoomPercent(50); return;
     case zi25: SetZoomPercent(25); return;
-    case ziPageWidth: acViewPageWidth->trigger(); return;
-    case ziFullPage: PreviewBox->zoomToPage(); ShowZoom(); return;
+    case ziPageWidth: ViewPageWidth(); return;
+    case ziFullPage: ViewFullPage(); return;
     default: break;
     }
     int P = 0;
@@ -453,7 +464,7 @@ void TKvMapReportPreviewForm::MouseUp2D(const gis::Point& Point)
 void TKvMapReportPreviewForm::FormKeyPress(int Key)
 {
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && SafeActionEnabled(actEditSelection))
-        acEditObject->trigger();
+        Guarded([this] { SendAction(actEditSelection); });
 }
 
 bool TKvMapReportPreviewForm::eventFilter(QObject* watched, QEvent* event)

@@ -34,7 +34,10 @@ public:
     void SetZoomPercent(int P);
     // Trimmed, every "%" and blank removed: true for a whole number that fits 16 bits.
     static bool ParsePercent(const QString& Text, int& P);
-    void ApplyZoomChoice();
+    // ItemIndex: the chosen item, -1 for typed text.
+    void ApplyZoomChoice(int ItemIndex);
+    void ViewPageWidth();
+    void ViewFullPage();
 
     // --- picking and files
     void SelectAt(const gis::Point& Point);

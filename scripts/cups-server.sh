@@ -66,9 +66,11 @@ CONF
         sleep 0.1
     done
     export CUPS_SERVER=$state/cups.sock
-    if ! lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$state/log/lpadmin.out" 2>&1; then
+    if ! lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+            -o pdftops-renderer-default=pdftocairo >"$state/log/lpadmin.out" 2>&1; then
         say "the cups-pdf queue could not be added; printing tests will skip"; exit 0
     fi
+    # Texts stay texts (pdftotext reads them) with the cairo renderer of the PostScript step.
     lpadmin -d "$queue" >/dev/null 2>&1
     echo "export CUPS_SERVER='$state/cups.sock' KV_CUPS_QUEUE='$queue' KV_CUPS_OUT='$state/out';"
     ;;

@@ -26,9 +26,10 @@ inline const QString& headerText()
 
 // The lot (1010, 2010)-(1050, 2040) filled green, and a lot outside the window (x 1090..1120),
 // which the viewport clips away.
-inline gis::Layer* makeLotMap(gis::Map& map)
+// kind: the kind that makes a memory layer in that map.
+inline gis::Layer* makeLotMap(gis::Map& map, gis::LayerKind kind = gis::LayerKind::Secondary)
 {
-    gis::Layer* lots = map.createLayer(QStringLiteral("LOTS"), gis::LayerKind::Secondary);
+    gis::Layer* lots = map.createLayer(QStringLiteral("LOTS"), kind);
     auto lot = [](double x1, double y1, double x2, double y2) {
         gis::Polygon p(gis::Vector{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
         p.setPen({1, 0x000000, 0.1});

@@ -1,0 +1,169 @@
+// Printing the preview window's page on a real CUPS queue (cups-pdf, started by the test
+// script): the PDF it leaves is read back with pdftotext and pdftoppm and compared with the
+// page on screen; the printer setup turns the paper to landscape and tells the report.
+#include "TestMapReport.h"
+#include "kit/forms/widgets/Action.h"
+#include "kit/forms/widgets/HintHook.h"
+#include "kit/forms/widgets/ToolBar.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QToolButton>
+#include <cstdlib>
+
+using namespace reporttest;
+
+namespace {
+
+class CupsPrintTest : public PreviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        const char* queue = std::getenv("KV_CUPS_QUEUE");
+        const char* out = std::getenv("KV_CUPS_OUT");
+        if (!queue || !out || QPrinterInfo::printerInfo(QString::fromLocal8Bit(queue)).isNull())
+            GTEST_SKIP() << "no CUPS queue (scripts/cups-server.sh starts one)";
+        queueName = QString::fromLocal8Bit(queue);
+        outDir = QDir(QString::fromLocal8Bit(out));
+        for (const QString& f : outDir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            outDir.remove(f);
+        forms::PrinterService& service = forms::PrinterService::instance();
+        forms::PrinterService::setPrinterNamesOverride(std::nullopt);
+        service.printer().setPrinterName(queueName);
+        service.setOrientation(QPageLayout::Portrait);
+        PreviewWindowTest::SetUp();
+        forms::PrinterService::setPrinterNamesOverride(std::nullopt);
+        box->takePaperFromPrinter();
+    }
+    void TearDown() override
+    {
+        if (queueName.isEmpty())
+            return;
+        forms::PrinterService::setSetupResponder({});
+        forms::PrinterService::instance().setOrientation(QPageLayout::Portrait);
+        PreviewWindowTest::TearDown();
+    }
+    // The PDF of the next finished job (cups-pdf writes it when the job ends).
+    QString waitForPdf(int count)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000) {
+            const QFileInfoList files = outDir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+            if (int(files.size()) >= count) {
+                const QFileInfo newest = files.first();
+                // Wait until the file stops growing.
+                const qint64 size = newest.size();
+                QTest::qWait(300);
+                if (size > 0 && QFileInfo(newest.filePath()).size() == size)
+                    return newest.filePath();
+            }
+            QTest::qWait(100);
+        }
+        return QString();
+    }
+    static QString run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static bool isGreen(QRgb c) { return qGreen(c) > 90 && qRed(c) < 70 && qBlue(c) < 70; }
+    static bool isWhite(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
+
+    QString queueName;
+    QDir outDir;
+};
+
+} // namespace
+
+TEST_F(CupsPrintTest, ThePrintCommandPrintsThePageOnTheQueueAsTheScreenShowsIt)
+{
+    // The hint names the printer.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == window->acPrint)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    forms::HintHook::Hint hint{button, {}, {}, button->toolTip(), -1};
+    EXPECT_EQ(forms::HintHook::instance().resolve(hint), QStringLiteral("Печатать на ") + queueName);
+
+    box->setView(gis::Box(0, -200, 200, 0));
+    window->ActionList->updateAll();
+    ASSERT_TRUE(window->acPrint->isEnabled());
+    window->acPrint->trigger();
+    ASSERT_TRUE(failures.empty()) << failures[0].toStdString();
+    const QString pdf = waitForPdf(1);
+    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf left no file in " << outDir.path().toStdString();
+
+    const QString words = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(words.contains(headerText())) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Масштаб 1:500"))) << words.toStdString();
+    // The cell numbers are read in the direct PDF test of the page view: the queue's
+    // PostScript step maps the digit zero of a font subset to no character.
+    EXPECT_TRUE(words.contains(QStringLiteral("№"))) << words.toStdString();
+
+    const QString png = QDir::temp().filePath(QStringLiteral("kv-cups-page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+        QStringLiteral("-singlefile"), pdf, png});
+    const QImage paper(png + QStringLiteral(".png"));
+    ASSERT_FALSE(paper.isNull());
+    // The PDF page is the whole paper: page point (x, y) lies (x, -y) mm from its corner.
+    EXPECT_NEAR(paper.width(), box->paperWidth() * 50 / 25.4, 2);
+    auto px = [](const gis::Point& p) { return QPoint(int(p.x * 50 / 25.4), int(-p.y * 50 / 25.4)); };
+    const QImage shot = box->grab().toImage();
+    for (const gis::Point& p : {pageOfMap(1030, 2025), pageOfMap(1015, 2035), pageOfMap(1070, 2025),
+             pageOfMap(1045, 2015), gis::Point{195, -60}}) {
+        EXPECT_EQ(isGreen(paper.pixel(px(p))), isGreen(shot.pixel(pixelOf(p)))) << p.x << " " << p.y;
+        EXPECT_EQ(isWhite(paper.pixel(px(p))), isWhite(shot.pixel(pixelOf(p)))) << p.x << " " << p.y;
+    }
+    QFile::remove(png + QStringLiteral(".png"));
+}
+
+TEST_F(CupsPrintTest, PrinterSetupTurnsThePaperToLandscapeAndTellsTheReport)
+{
+    const double portraitWidth = box->paperWidth();
+    ASSERT_LT(box->paperWidth(), box->paperHeight());
+    int setups = 0;
+    forms::PrinterService::setSetupResponder([&](QPrinter& printer) {
+        ++setups;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    window->ActionList->updateAll();
+    window->acPrintSetup->trigger();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(report->count(actPrinterSetupChanged), 1);
+    EXPECT_EQ(report->updates, 1);
+    EXPECT_NEAR(box->paperHeight(), portraitWidth, 0.5);
+    EXPECT_GT(box->paperWidth(), box->paperHeight());
+
+    window->acPrint->trigger();
+    const QString pdf = waitForPdf(1);
+    ASSERT_FALSE(pdf.isEmpty());
+    // The queue's sheet is portrait A4: a landscape page comes out turned onto it, so the
+    // lot, 80 x 60 mm on the page, stands taller than wide on the sheet.
+    const QString png = QDir::temp().filePath(QStringLiteral("kv-cups-landscape"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+        QStringLiteral("-singlefile"), pdf, png});
+    const QImage sheet(png + QStringLiteral(".png"));
+    QFile::remove(png + QStringLiteral(".png"));
+    ASSERT_FALSE(sheet.isNull());
+    QRect green;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (isGreen(sheet.pixel(x, y)))
+                green |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(green.isEmpty());
+    const double pxPerMm = 30 / 25.4;
+    EXPECT_NEAR(green.height(), 80 * pxPerMm, 3);
+    EXPECT_NEAR(green.width(), 60 * pxPerMm, 3);
+
+    // Cancelled: nothing is sent.
+    forms::PrinterService::setSetupResponder([](QPrinter&) { return false; });
+    window->acPrintSetup->trigger();
+    EXPECT_EQ(report->count(actPrinterSetupChanged), 1);
+}
