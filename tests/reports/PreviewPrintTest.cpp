@@ -27,8 +27,6 @@ protected:
             GTEST_SKIP() << "no CUPS queue (scripts/cups-server.sh starts one)";
         queueName = QString::fromLocal8Bit(queue);
         outDir = QDir(QString::fromLocal8Bit(out));
-        for (const QString& f : outDir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            outDir.remove(f);
         forms::PrinterService& service = forms::PrinterService::instance();
         forms::PrinterService::setPrinterNamesOverride(std::nullopt);
         service.printer().setPrinterName(queueName);
@@ -36,6 +34,10 @@ protected:
         PreviewWindowTest::SetUp();
         forms::PrinterService::setPrinterNamesOverride(std::nullopt);
         box->takePaperFromPrinter();
+        // The job's title names its file: tests printing at the same time find their own.
+        static int jobs = 0;
+        jobTitle = QStringLiteral("kvprint_%1_%2").arg(QCoreApplication::applicationPid()).arg(++jobs);
+        window->setWindowTitle(jobTitle);
     }
     void TearDown() override
     {
@@ -43,15 +45,17 @@ protected:
             return;
         forms::PrinterService::setSetupResponder({});
         forms::PrinterService::instance().setOrientation(QPageLayout::Portrait);
+        for (const QString& f : outDir.entryList({jobTitle + QStringLiteral("*.pdf")}, QDir::Files))
+            outDir.remove(f);
         PreviewWindowTest::TearDown();
     }
-    // The PDF of the next finished job (cups-pdf writes it when the job ends).
+    // The PDF of this test's finished job (cups-pdf writes it when the job ends).
     QString waitForPdf(int count)
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 60000) {
-            const QFileInfoList files = outDir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+            const QFileInfoList files = outDir.entryInfoList({jobTitle + QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
             if (int(files.size()) >= count) {
                 const QFileInfo newest = files.first();
                 // Wait until the file stops growing.
@@ -75,6 +79,7 @@ protected:
     static bool isWhite(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
 
     QString queueName;
+    QString jobTitle;
     QDir outDir;
 };
 
@@ -106,7 +111,7 @@ TEST_F(CupsPrintTest, ThePrintCommandPrintsThePageOnTheQueueAsTheScreenShowsIt)
     // PostScript step maps the digit zero of a font subset to no character.
     EXPECT_TRUE(words.contains(QStringLiteral("№"))) << words.toStdString();
 
-    const QString png = QDir::temp().filePath(QStringLiteral("kv-cups-page"));
+    const QString png = QDir::temp().filePath(jobTitle);
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
         QStringLiteral("-singlefile"), pdf, png});
     const QImage paper(png + QStringLiteral(".png"));
@@ -146,7 +151,7 @@ TEST_F(CupsPrintTest, PrinterSetupTurnsThePaperToLandscapeAndTellsTheReport)
     ASSERT_FALSE(pdf.isEmpty());
     // The queue's sheet is portrait A4: a landscape page comes out turned onto it, so the
     // lot, 80 x 60 mm on the page, stands taller than wide on the sheet.
-    const QString png = QDir::temp().filePath(QStringLiteral("kv-cups-landscape"));
+    const QString png = QDir::temp().filePath(jobTitle);
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
         QStringLiteral("-singlefile"), pdf, png});
     const QImage sheet(png + QStringLiteral(".png"));
