@@ -3,6 +3,7 @@
 // sheet the workbook opens on, stored by saveAs as an Excel 97 file). Rows and columns are
 // 1-based. Every failing operation throws office::Error.
 #include "kit/office/DocumentServer.h"
+#include <QStringList>
 #include <optional>
 
 namespace office {
@@ -24,6 +25,9 @@ public:
     // Writes text as a text cell (never parsed as a number); false when the cell lies
     // outside the sheet.
     virtual bool setCellText(int row, int column, const QString& text) = 0;
+    // Writes the texts as text cells down the column, the first into (row, column), in one
+    // call; stops at the sheet's last row. Returns the number of cells written.
+    virtual int setColumnTexts(int row, int column, const QStringList& texts) = 0;
     // The cell's shown text; empty outside the sheet.
     virtual QString cellText(int row, int column) = 0;
 };

@@ -249,6 +249,24 @@ public:
         return true;
     }
 
+    int setColumnTexts(int row, int column, const QStringList& texts) override
+    {
+        m_shared->enter(QStringLiteral("Calc.setColumnTexts"),
+                        {QString::number(row), QString::number(column), texts.join(QLatin1Char('|'))});
+        requireDocument();
+        int written = 0;
+        for (const QString& text : texts) {
+            if (!inside(row + written, column))
+                break;
+            if (text.isEmpty())
+                m_state->cells.erase({row + written, column});
+            else
+                m_state->cells[{row + written, column}] = text;
+            ++written;
+        }
+        return written;
+    }
+
     QString cellText(int row, int column) override
     {
         m_shared->enter(QStringLiteral("Calc.cellText"), {QString::number(row), QString::number(column)});

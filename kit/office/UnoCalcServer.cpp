@@ -6,6 +6,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -16,6 +17,7 @@
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <algorithm>
 #include <vector>
 
 namespace office::uno {
@@ -93,6 +95,29 @@ public:
                 return false;
             setCellString(sheet->getCellByPosition(column - 1, row - 1), text);
             return true;
+        });
+    }
+
+    int setColumnTexts(int row, int column, const QStringList& texts) override
+    {
+        return guarded(QStringLiteral("Невозможно записать ячейки таблицы"), [&] {
+            const Reference<XSpreadsheet> sheet = activeSheet();
+            if (texts.isEmpty() || !insideSheet(sheet, row, column))
+                return 0;
+            Reference<css::table::XColumnRowRange> ranges(sheet, UNO_QUERY_THROW);
+            const int rows = int(std::min<qsizetype>(texts.size(), ranges->getRows()->getCount() - row + 1));
+            // One call for the whole column: strings of a data array are stored as text.
+            Sequence<Sequence<Any>> data(rows);
+            Sequence<Any>* each = data.getArray();
+            for (int i = 0; i < rows; ++i) {
+                Sequence<Any> cell(1);
+                cell.getArray()[0] <<= toOUString(texts.at(i));
+                each[i] = cell;
+            }
+            Reference<css::sheet::XCellRangeData> range(
+                sheet->getCellRangeByPosition(column - 1, row - 1, column - 1, row - 1 + rows - 1), UNO_QUERY_THROW);
+            range->setDataArray(data);
+            return rows;
         });
     }
 

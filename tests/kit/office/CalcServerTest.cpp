@@ -105,6 +105,32 @@ TEST_F(CalcServerTest, SetCellTextStoresTextAndRefusesCellsOutsideTheSheet)
     calc->quit();
 }
 
+TEST_F(CalcServerTest, ColumnTextsRunDownAsTextAndStopAtTheSheetsEnd)
+{
+    auto calc = openCopy(QStringLiteral("coords"));
+    const QStringList texts{QStringLiteral("I"), QStringLiteral("   1"), QStringLiteral(" 1234.50"), QString(),
+                            QStringLiteral("=1+1"), QStringLiteral("0012")};
+    EXPECT_EQ(calc->setColumnTexts(3, 2, texts), int(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(calc->cellText(3 + i, 2), texts[i]) << i;
+    EXPECT_EQ(calc->cellText(3, 1), QStringLiteral("[POINT_NAME]"));
+    EXPECT_EQ(calc->setColumnTexts(1048575, 1, texts), 2);
+    EXPECT_EQ(calc->cellText(1048576, 1), QStringLiteral("   1"));
+    EXPECT_EQ(calc->setColumnTexts(0, 1, texts), 0);
+    EXPECT_EQ(calc->setColumnTexts(5, 1, QStringList()), 0);
+    const QString out = folder + QStringLiteral("/column.xls");
+    calc->saveAs(out);
+    calc->quit();
+
+    const std::vector<QStringList> rows = workbookRows(out, 1);
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_EQ(rows[3].value(1), QStringLiteral("\"   1\""));
+    EXPECT_EQ(rows[4].value(1), QStringLiteral("\" 1234.50\""));
+    EXPECT_EQ(rows[5].value(1), QString());
+    EXPECT_EQ(rows[6].value(1), QStringLiteral("\"=1+1\""));
+    EXPECT_EQ(rows[7].value(1), QStringLiteral("\"0012\""));
+}
+
 TEST_F(CalcServerTest, SavedWorkbookKeepsTextCellsAsText)
 {
     auto calc = openCopy(QStringLiteral("coords"));

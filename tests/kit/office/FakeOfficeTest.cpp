@@ -95,6 +95,8 @@ TEST_F(FakeOfficeTest, WorkbookIsItsCells)
     EXPECT_TRUE(calc->setCellText(3, 2, QStringLiteral(" 12.50")));
     EXPECT_FALSE(calc->setCellText(4, 1, QStringLiteral("x")));
     EXPECT_FALSE(calc->setCellText(0, 1, QStringLiteral("x")));
+    EXPECT_EQ(calc->setColumnTexts(2, 3, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), 2);
+    EXPECT_EQ(calc->setColumnTexts(2, 3, {QString(), QString()}), 2);
     calc->saveAs(path(QStringLiteral("out.xls")));
 
     const auto cells = FakeOffice::readCells(path(QStringLiteral("out.xls")));
