@@ -134,7 +134,7 @@ public:
     {
         m_shared->enter(QStringLiteral("Word.replaceFirst"), {find, replace});
         requireDocument();
-        const qsizetype at = find.isEmpty() ? -1 : m_state->text.indexOf(find);
+        const qsizetype at = find.isEmpty() ? -1 : m_state->text.indexOf(find, copyStart());
         if (at < 0)
             return false;
         m_state->text.replace(at, find.size(), replace);
@@ -148,7 +148,7 @@ public:
         if (find.isEmpty())
             return 0;
         int count = 0;
-        for (qsizetype at = m_state->text.indexOf(find); at >= 0;
+        for (qsizetype at = m_state->text.indexOf(find, copyStart()); at >= 0;
              at = m_state->text.indexOf(find, at + replace.size())) {
             m_state->text.replace(at, find.size(), replace);
             ++count;
@@ -171,7 +171,14 @@ public:
         if (!m_state->copied)
             throw Error(QStringLiteral("Документ не скопирован"));
         m_state->text += QLatin1Char('\f') + m_state->copy;
+        m_copyStart = m_state->text.size() - m_state->copy.size();
     }
+
+private:
+    // Where the last inserted copy starts (0 before any).
+    qsizetype copyStart() const { return std::min(m_copyStart, m_state->text.size()); }
+
+    qsizetype m_copyStart = 0;
 };
 
 class FakeCalcServer final : public FakeServer<CalcServer, FakeCalcState> {

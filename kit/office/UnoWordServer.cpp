@@ -8,6 +8,7 @@
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -44,7 +45,7 @@ public:
             if (find.isEmpty())
                 return false;
             Search search(document(), find);
-            Reference<XTextRange> match = search.next(nullptr);
+            Reference<XTextRange> match = search.next(m_copyStart);
             if (!match.is())
                 return false;
             replaceRange(match, replace);
@@ -59,7 +60,7 @@ public:
                 return 0;
             Search search(document(), find);
             int count = 0;
-            Reference<XTextRange> match = search.next(nullptr);
+            Reference<XTextRange> match = search.next(m_copyStart);
             while (match.is()) {
                 Reference<XTextRange> end = replaceRange(match, replace);
                 ++count;
@@ -79,6 +80,12 @@ public:
             }
             m_copyPath = m_copyFolder->filePath(QStringLiteral("copy.odt"));
             m_documents.storeCopy(m_copyPath, "writer8");
+            // The copy's paragraphs, counted as a cursor walks them.
+            Reference<css::text::XParagraphCursor> cursor(document()->getText()->createTextCursor(), UNO_QUERY_THROW);
+            cursor->gotoStart(false);
+            m_copyParagraphs = 1;
+            while (cursor->gotoNextParagraph(false))
+                ++m_copyParagraphs;
         });
     }
 
@@ -96,6 +103,7 @@ public:
             paragraph->setPropertyValue(ascii("BreakType"), Any(css::style::BreakType_PAGE_BEFORE));
             Reference<css::document::XDocumentInsertable> insertable(cursor, UNO_QUERY_THROW);
             insertable->insertDocumentFromURL(fileUrl(m_copyPath), Sequence<css::beans::PropertyValue>());
+            m_copyStart = startOfLastCopy(body);
         });
     }
 
@@ -200,8 +208,24 @@ private:
         return at;
     }
 
+    // The start of the copy that ends the document: as many paragraphs back from the end as
+    // the copy has; the whole document when the walk does not fit.
+    Reference<XTextRange> startOfLastCopy(const Reference<XText>& body) const
+    {
+        Reference<css::text::XParagraphCursor> cursor(body->createTextCursor(), UNO_QUERY_THROW);
+        cursor->gotoEnd(false);
+        for (int i = 1; i < m_copyParagraphs; ++i)
+            if (!cursor->gotoPreviousParagraph(false))
+                return nullptr;
+        cursor->gotoStartOfParagraph(false);
+        return Reference<XTextRange>(cursor.get());
+    }
+
     std::optional<QTemporaryDir> m_copyFolder;
     QString m_copyPath;
+    int m_copyParagraphs = 0;
+    // Null: searches cover the whole document.
+    Reference<XTextRange> m_copyStart;
 };
 
 } // namespace

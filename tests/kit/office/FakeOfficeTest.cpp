@@ -47,10 +47,11 @@ TEST_F(FakeOfficeTest, CopiesFollowPageBreaks)
     word->open(path(QStringLiteral("r.doc")));
     EXPECT_THROW(word->insertCopyAfterPageBreak(), Error);
     word->copyWholeStory();
-    word->replaceAll(QStringLiteral("[NAME]"), QStringLiteral("Иванов"));
+    word->replaceAll(QStringLiteral("[NAME]"), QStringLiteral("Иванов [NAME]"));
     word->insertCopyAfterPageBreak();
-    word->replaceAll(QStringLiteral("[NAME]"), QStringLiteral("Петров"));
-    EXPECT_EQ(office.word(0).text, QStringLiteral("Владелец Иванов\fВладелец Петров"));
+    EXPECT_TRUE(word->replaceFirst(QStringLiteral("[NAME]"), QStringLiteral("Петров")));
+    EXPECT_FALSE(word->replaceFirst(QStringLiteral("[NAME]"), QStringLiteral("Сидоров")));
+    EXPECT_EQ(office.word(0).text, QStringLiteral("Владелец Иванов [NAME]\fВладелец Петров"));
 }
 
 TEST_F(FakeOfficeTest, ToldFailuresThrowAtTheirOccurrence)

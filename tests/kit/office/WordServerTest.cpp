@@ -29,7 +29,11 @@ protected:
         writeUtf8(templates + QStringLiteral("/receipt.fodt"),
                   flatTextDocument({QStringLiteral("Расписка"), QStringLiteral("Владелец: [NAME]"),
                                     QStringLiteral("Участок: [ADDRESS]")}));
-        convert({templates + QStringLiteral("/main.fodt"), templates + QStringLiteral("/receipt.fodt")},
+        writeUtf8(templates + QStringLiteral("/leading.fodt"),
+                  flatTextDocument({QStringLiteral("[NAME] — владелец"), QStringLiteral("|[ADDRESS]|[NAME]|"),
+                                    QStringLiteral("Конец [NAME]")}));
+        convert({templates + QStringLiteral("/main.fodt"), templates + QStringLiteral("/receipt.fodt"),
+                 templates + QStringLiteral("/leading.fodt")},
                 QStringLiteral("doc:MS Word 97"), templates);
     }
 
@@ -167,6 +171,33 @@ TEST_F(WordServerTest, CopiesAfterPageBreaksEachTakeTheNextValues)
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Владелец: ") + owners[i])) << pages[i].toStdString();
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Участок: пер. Тихий, 3"))) << pages[i].toStdString();
+    }
+}
+
+TEST_F(WordServerTest, ReplacementsAfterACopyWorkOnThatCopyOnly)
+{
+    auto word = openCopy(QStringLiteral("leading"));
+    word->copyWholeStory();
+    const QStringList names{QStringLiteral("[NAME] Первый"), QStringLiteral("Второй [NAME]"),
+                            QStringLiteral("Третий")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(word->replaceAll(QStringLiteral("[NAME]"), names[i]), 3);
+        EXPECT_EQ(word->replaceAll(QStringLiteral("[ADDRESS]"), QStringLiteral("дом [NAME] %1").arg(i + 1)), 1);
+        EXPECT_FALSE(word->replaceFirst(QStringLiteral("[ADDRESS]"), QStringLiteral("снова")));
+        if (i + 1 < names.size())
+            word->insertCopyAfterPageBreak();
+    }
+    const QString out = folder + QStringLiteral("/copies.doc");
+    word->saveAs(out);
+    word->quit();
+
+    const QStringList pages = documentPagesText(out).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages[i].contains(names[i] + QStringLiteral(" — владелец"))) << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("дом [NAME] %1").arg(i + 1))) << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Конец ") + names[i])) << pages[i].toStdString();
+        EXPECT_EQ(pages[i].count(names[i]), 3) << pages[i].toStdString();
     }
 }
 
