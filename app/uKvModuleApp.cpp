@@ -15,7 +15,10 @@
 #include "kit/gis/Map.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvModuleGIS.h"
+#include "reports/uKvExcelReportCoords.h"
+#include "reports/uKvFolderWordReport.h"
 #include "reports/uKvReportManager.h"
+#include "reports/uKvWordListReport.h"
 #include "ui/uKvGISView.h"
 #include "ui/uKvLotInfoView.h"
 #include "ui/uKvPrintMenu.h"
@@ -99,11 +102,13 @@ bool TKvAppModule::Start(const QString& folder)
         CreateStreetsModule();   // 9
         CreateCadastralBlocksModule(); // 10
         CreateLotsModule();      // 11
-        // 12: the report manager. Its builders join this list as they are written, in this order:
-        // TKvFolderWordReportBuilder, TKvLotObjectMapReportBuilder, TKvCadastralPlanReportBuilder,
-        // TKvLotDescriptionWordReportBuilder, TKvForm11WordReportBuilder, TKvWordListReportBuilder,
-        // TKvExcelReportCoordsBuilder.
-        InstallReportManager({});
+        // 12: the report manager with the builders in menu order. The map reports' builders
+        // (lot plan, cadastral drawing) join after the case folder as they are written.
+        InstallReportManager({ReportBuilderClass<TKvFolderWordReportBuilder>,
+                              ReportBuilderClass<TKvLotDescriptionWordReportBuilder>,
+                              ReportBuilderClass<TKvForm11WordReportBuilder>,
+                              ReportBuilderClass<TKvWordListReportBuilder>,
+                              ReportBuilderClass<TKvExcelReportCoordsBuilder>});
         return true;
     } catch (const std::exception& error) {
         const auto* own = dynamic_cast<const forms::Error*>(&error);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes a program folder DIR: the program, its help "Help/Help.chm" compiled from
 # resources/help, settings written by KvXMLGen, the demo database made from the schema at
-# the settings' DATABASE/PATH and a report folder.
+# the settings' DATABASE/PATH, a report folder and the report templates in "Шаблоны/".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -23,3 +23,4 @@ if [ ! -f "$dir/Data/Kv.db" ]; then
             "$root/resources/db/schema.sql" | isql-fb -q
     fi
 fi
+"$root/scripts/make-templates.sh" "$dir/Шаблоны"

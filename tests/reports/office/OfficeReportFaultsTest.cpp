@@ -1,0 +1,205 @@
+// The office reports' failures against a real office: a missing template, a report folder that
+// cannot be made, an output that cannot be deleted, the host failing and the office dying
+// during a fill, no office at all. The report's own documents close, the office's other
+// documents stay, nothing unfinished is left under the output name.
+#include "OfficeEnvironment.h"
+#include "OfficeReportFixture.h"
+#include "OfficeTestFiles.h"
+#include "kit/forms/core/Errors.h"
+#include "kit/office/FakeOffice.h"
+#include "kit/office/LibreOffice.h"
+#include "reports/uKvOfficeReport.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/types.h>
+
+namespace officereports {
+
+namespace {
+
+struct Kind {
+    int type;
+    const char* templateKey;
+    const char* prefix;
+    const char* extension;
+    bool trims;
+};
+
+const Kind kinds[] = {
+    {2, "REPORT_TEMPLATE_FOLDER", "Координаты - ", ".doc", true},
+    {5, "REPORT_TEMPLATE_LOT_DECSRIPTION", "Описание участка - ", ".doc", true},
+    {6, "REPORT_TEMPLATE_LOT_FORM11", "ЕГРЗ. Ф.1.1. - ", ".doc", true},
+    {8, "REPORT_TEMPLATE_RECEIPTS", "Расписки - ", ".doc", false},
+    {9, "REPORT_TEMPLATE_EXCEL_COORDS", "Координаты - ", ".xls", false},
+};
+
+// The processes of the office that listens on this pipe (the office the test run started).
+std::vector<pid_t> officeProcesses(const QString& pipe)
+{
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && QString::fromUtf8(cmdline.readAll()).contains(pipe))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+class OfficeFaults : public OfficeReportTest, public ::testing::WithParamInterface<Kind> {
+protected:
+    QString output() const
+    {
+        const QString raw = hostText(pkLot, QStringLiteral("ADDRESS"));
+        const QString address = GetParam().trims ? KvTrimBlanks(raw) : raw;
+        return lotFolder(address) + QString::fromUtf8(GetParam().prefix) + LotFolderName(address)
+            + QString::fromLatin1(GetParam().extension);
+    }
+    bool word() const { return QString::fromLatin1(GetParam().extension) == QLatin1String(".doc"); }
+    size_t made() const { return word() ? servers.words.size() : servers.calcs.size(); }
+    bool lastAlive() const { return word() ? servers.words.back()->isAlive() : servers.calcs.back()->isAlive(); }
+    // A document of the operator's, open in the same office.
+    std::unique_ptr<office::WordServer> operatorsDocument()
+    {
+        const QString folder = office::test::newTestFolder(QStringLiteral("operator-%1").arg(GetParam().type));
+        office::test::writeUtf8(folder + QStringLiteral("/mine.fodt"), office::test::flatTextDocument({QStringLiteral("Мой документ")}));
+        const QString doc = office::test::convert({folder + QStringLiteral("/mine.fodt")}, QStringLiteral("doc:MS Word 97"), folder).first();
+        auto mine = office::LibreOffice::instance().createWordServer();
+        mine->open(doc);
+        return mine;
+    }
+};
+
+TEST_P(OfficeFaults, AMissingTemplateFailsBeforeAnythingIsWrittenOrDeleted)
+{
+    const QString missing = testFolder + QStringLiteral("/нет/шаблона.doc");
+    valueOverrides[QString::fromLatin1(GetParam().templateKey)] = missing;
+    EXPECT_EQ(run(GetParam().type), QStringLiteral("Файл шаблона %1 не найден!").arg(missing));
+    EXPECT_FALSE(QFileInfo::exists(output()));
+    ASSERT_EQ(made(), 1u);
+    EXPECT_FALSE(lastAlive());
+
+    // An existing output answered No stays when there is no template to replace it with.
+    QFile existing(output());
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    answer = forms::MessageBox::Result::No;
+    EXPECT_EQ(run(GetParam().type), QStringLiteral("Файл шаблона %1 не найден!").arg(missing));
+    EXPECT_EQ(QFileInfo(output()).size(), 3);
+}
+
+TEST_P(OfficeFaults, AReportFolderThatCannotBeMadeFailsBeforeTheOfficeIsAsked)
+{
+    // The report root is a file, so no folder can be made in it.
+    const QString file = testFolder + QStringLiteral("/файл");
+    QFile blocker(file);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    (*m_settings)->WriteValue(QStringLiteral("COMMON"), QStringLiteral("REPORT_PATH"), file);
+    const QString raw = hostText(pkLot, QStringLiteral("ADDRESS"));
+    const QString folder = file + QLatin1Char('/') + LotFolderName(GetParam().trims ? KvTrimBlanks(raw) : raw) + QLatin1Char('/');
+    EXPECT_EQ(run(GetParam().type), QStringLiteral("Невозможно создать папку %1!").arg(folder));
+    EXPECT_EQ(made(), 0u);
+
+    // So is an address too long for a folder name.
+    (*m_settings)->WriteValue(QStringLiteral("COMMON"), QStringLiteral("REPORT_PATH"), reportRoot);
+    valueOverrides[QStringLiteral("ADDRESS")] = QString(10000, QChar(0x0416));
+    EXPECT_TRUE(run(GetParam().type).startsWith(QStringLiteral("Невозможно создать папку ")));
+    EXPECT_EQ(made(), 0u);
+
+    // And no report folder setting at all.
+    valueOverrides.clear();
+    (*m_settings)->WriteValue(QStringLiteral("COMMON"), QStringLiteral("REPORT_PATH"), QStringLiteral("  "));
+    EXPECT_EQ(run(GetParam().type), QStringLiteral("Настройки неверны!\rПапка хранения отчетов не задана."));
+    EXPECT_EQ(made(), 0u);
+}
+
+TEST_P(OfficeFaults, AnOutputThatCannotBeDeletedFailsWithItsNameAndStays)
+{
+    // A folder under the output name cannot be deleted as a file.
+    ASSERT_TRUE(QDir().mkpath(output() + QStringLiteral("/внутри")));
+    answer = forms::MessageBox::Result::No;
+    EXPECT_EQ(run(GetParam().type), QStringLiteral("Невозможно удалить файл \r%1").arg(output()));
+    EXPECT_TRUE(QFileInfo(output()).isDir());
+    ASSERT_EQ(made(), 1u);
+    EXPECT_FALSE(lastAlive());
+}
+
+TEST_P(OfficeFaults, AHostFailureDuringTheFillClosesOnlyTheReportsDocumentAndRemovesTheOutput)
+{
+    std::unique_ptr<office::WordServer> mine = operatorsDocument();
+    onParam = [](const QString& name) {
+        if (name == QLatin1String("ADDRESS") || name == QLatin1String("MAP_OBJECT_LOT"))
+            return;
+        if (name == QLatin1String("AREA") || name == QLatin1String("LOT_ID"))
+            throw forms::Error(QStringLiteral("Сбой запроса к базе данных"));
+    };
+    const QString result = run(GetParam().type);
+    if (GetParam().type == 9) {
+        // The spreadsheet asks the host for nothing while it fills.
+        EXPECT_EQ(result, QString());
+    } else {
+        EXPECT_EQ(result, QStringLiteral("Сбой запроса к базе данных"));
+        EXPECT_FALSE(QFileInfo::exists(output()));
+        ASSERT_EQ(made(), 1u);
+        EXPECT_FALSE(lastAlive());
+    }
+    EXPECT_TRUE(mine->isAlive());
+    mine->quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeReports, OfficeFaults, ::testing::ValuesIn(kinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return std::to_string(info.param.type); });
+
+// The office dies while the case folder is being filled: the report fails with the office's
+// message, leaves no output, and the next report starts a new office.
+TEST_F(OfficeReportTest, TheOfficeDyingDuringAFillFailsTheReportAndTheNextOneStartsAnew)
+{
+    const QString pipe = office::LibreOffice::instance().pipeName();
+    onParam = [&](const QString& name) {
+        if (name != QLatin1String("AREA"))
+            return;
+        for (pid_t pid : officeProcesses(pipe))
+            ::kill(pid, SIGKILL);
+    };
+    const QString result = run(2);
+    EXPECT_FALSE(result.isEmpty());
+    EXPECT_NE(result, QStringLiteral("silent"));
+    const QString out = lotFolder(address()) + QStringLiteral("Координаты - ") + LotFolderName(address()) + QStringLiteral(".doc");
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    onParam = nullptr;
+    servers.words.clear();
+    EXPECT_EQ(run(2), QString());
+    EXPECT_TRUE(QFileInfo(out).isFile());
+}
+
+// Without an office every report fails with the office's message and writes nothing.
+TEST_F(OfficeReportTest, WithoutAnOfficeTheReportsFailAndWriteNothing)
+{
+    office::FakeOffice none;
+    none.failAt(QStringLiteral("Word.create"));
+    none.failAt(QStringLiteral("Word.create"), 2);
+    none.failAt(QStringLiteral("Word.create"), 3);
+    none.failAt(QStringLiteral("Word.create"), 4);
+    none.failAt(QStringLiteral("Calc.create"));
+    SetKvOfficeServers(&none);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        const QString result = run(kind.type);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Сбой офисного приложения"))) << result.toStdString();
+    }
+    SetKvOfficeServers(&servers);
+    for (const QString& folder : QDir(reportRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(QDir(reportRoot + folder).isEmpty()) << folder.toStdString();
+}
+
+} // namespace
+
+} // namespace officereports
