@@ -17,6 +17,7 @@
 #include "ui/uKvGISView.h"
 #include "kit/gis/Map.h"
 #include "map/uKvModuleGIS.h"
+#include "reports/uKvReportClasses.h"
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
@@ -294,6 +295,29 @@ TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
     for (const char* name : {"CITYBORDER", "CITYWARDS", "STREETS", "NET500", "NET2000", "CADASTRAL_BLOCKS", "LOTS"})
         EXPECT_NE(map.layerByName(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(map.layerByName(QStringLiteral("LOTS"))->liveCount(), 0); // loaded by the binding
+
+    // The print menu's office reports, in menu order, with their captions and icons.
+    ASSERT_NE(ReportManager, nullptr);
+    struct Report {
+        int type;
+        const char* caption;
+        int image;
+    };
+    const Report office[] = {{2, "Землеустроительное дело", 23},
+                             {5, "Описание земельного участка (Титульный лист)", 23},
+                             {6, "ЕГРЗ. Форма 1.1", 23},
+                             {8, "Расписки и извещения", 23},
+                             {9, "Координаты участка", 39}};
+    int index = -1;
+    for (const Report& report : office) {
+        int at = index + 1;
+        while (at < ReportManager->Count() && ReportManager->TypeAt(at) != report.type)
+            ++at;
+        ASSERT_LT(at, ReportManager->Count()) << report.type;
+        EXPECT_EQ(ReportManager->CaptionAt(at), QString::fromUtf8(report.caption));
+        EXPECT_EQ(ReportManager->ImageAt(at), report.image);
+        index = at;
+    }
 
     module.AfterMainForm(true);
     EXPECT_EQ(map.layerByName(QStringLiteral("LOTS"))->liveCount(), 400);

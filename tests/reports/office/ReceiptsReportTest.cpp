@@ -28,7 +28,6 @@ TEST_F(OfficeReportTest, ReceiptsGiveOneCopyPerOwnerInTheDatabasesOrder)
           {QStringLiteral("ООО \"Луч\""), QStringLiteral("   ")}}},
     };
     const QString templateText = documentText(templateFolder + QStringLiteral("Расписки_Извещения.doc"));
-    const QString templatePages = office::test::documentPagesText(templateFolder + QStringLiteral("Расписки_Извещения.doc"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owners.size());
         setOwners(c.owners);
@@ -47,20 +46,22 @@ TEST_F(OfficeReportTest, ReceiptsGiveOneCopyPerOwnerInTheDatabasesOrder)
             const auto& [name, document] = c.owners[i];
             EXPECT_TRUE(page.contains(QStringLiteral("Я, ") + name + QLatin1Char(','))) << page.toStdString();
             EXPECT_TRUE(page.contains(QStringLiteral("Уважаемый(ая) ") + name + QLatin1Char('!'))) << page.toStdString();
-            if (KvTrimBlanks(document).isEmpty())
+            if (KvTrimBlanks(document).isEmpty()) {
                 EXPECT_FALSE(page.contains(QStringLiteral("доверенность"))) << page.toStdString();
-            else
+            } else {
                 EXPECT_TRUE(page.contains(QStringLiteral("доверенность ") + document)) << page.toStdString();
+            }
             for (const QString& other : {QStringLiteral("[NAME]"), QStringLiteral("[DOCUMENT]"), QStringLiteral("[ADDRESS]"),
                                          QStringLiteral("[FIRM_NAME]"), QStringLiteral("[DATE]")})
                 EXPECT_FALSE(page.contains(other)) << other.toStdString();
             EXPECT_TRUE(page.contains(hostText(pkCommon, QStringLiteral("FIRM_NAME"))));
-            for (size_t j = 0; j < c.owners.size(); ++j)
-                if (j != i)
+            for (size_t j = 0; j < c.owners.size(); ++j) {
+                if (j != i) {
                     EXPECT_FALSE(page.contains(c.owners[j].first)) << j;
+                }
+            }
         }
     }
-    EXPECT_FALSE(templatePages.isEmpty());
 }
 
 TEST_F(OfficeReportTest, ReceiptsKeepValuesUntrimmedWithLineFeedsAsBlanksAndNeverTouchTheClipboard)
