@@ -10,7 +10,7 @@ profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 convert() {
     soffice "-env:UserInstallation=file://$profile" --headless --norestore \
-        --convert-to "$1" --outdir "$out" "${@:2}" >/dev/null
+        --convert-to "$1" --outdir "$out" "${@:2}" >/dev/null 2>&1
 }
 convert "doc:MS Word 97" "$root"/resources/templates/*.fodt
 convert "xls:MS Excel 97" "$root"/resources/templates/*.fods
