@@ -1,6 +1,7 @@
 #include "kit/gis/MapRenderer.h"
 #include "kit/gis/Layer.h"
 #include "kit/gis/Map.h"
+#include "kit/gis/PageLayout.h"
 #include <QPainter>
 
 namespace gis {
@@ -11,6 +12,17 @@ void MapRenderer::render(QPainter& painter, const Map& map, const ViewTransform&
     // A margin of two device units keeps outlines whose pen reaches over the edge.
     const Box visible = transform.toMap(deviceArea.adjusted(-2, -2, 2, 2));
     render(DrawContext(painter, transform, visible, services), map, options);
+}
+
+void MapRenderer::renderPage(QPainter& painter, const Map& page, const PageLayout& layout, const RenderServices* services)
+{
+    const QRectF area = layout.printableRectPx();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setClipRect(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    render(painter, page, layout.deviceTransform(), area, services);
+    painter.restore();
 }
 
 void MapRenderer::render(const DrawContext& ctx, const Map& map, const RenderOptions& options)
@@ -55,14 +67,24 @@ void MapRenderer::renderRecord(const DrawContext& ctx, const Map* map, const Lay
         entity.draw(ctx);
         return;
     }
+    forEachShown(map, layer, recNo, entity, [&](const Entity& e) { e.draw(ctx); });
+}
+
+void MapRenderer::forEachShown(const Map* map, const Layer& layer, int recNo, const Entity& entity,
+    const std::function<void(const Entity&)>& visit)
+{
+    if (!map || !map->beforePaintEntity) {
+        visit(entity);
+        return;
+    }
     // The hook works on a copy, so nothing it changes reaches the layer.
     const std::unique_ptr<Entity> copy = entity.clone();
     EntityList extras;
     if (!map->beforePaintEntity(layer.name(), recNo, *copy, extras))
         return;
-    copy->draw(ctx);
+    visit(*copy);
     for (const auto& extra : extras)
-        extra->draw(ctx);
+        visit(*extra);
 }
 
 } // namespace gis

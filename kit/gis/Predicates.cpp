@@ -233,7 +233,78 @@ char geosRelates(const GEOSGeometry* a, const GEOSGeometry* b, Relation relation
     return 2;
 }
 
+// Appends the lines or the rings of g (any collection depth) to out.
+void collectPaths(const GEOSGeometry* g, std::vector<Vector>& out)
+{
+    auto append = [&](const GEOSGeometry* line) {
+        const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(geos(), line);
+        unsigned n = 0;
+        if (!seq || !GEOSCoordSeq_getSize_r(geos(), seq, &n) || n < 2)
+            return;
+        Vector v;
+        v.reserve(int(n));
+        for (unsigned i = 0; i < n; ++i) {
+            double x = 0, y = 0;
+            GEOSCoordSeq_getXY_r(geos(), seq, i, &x, &y);
+            v.append(x, y);
+        }
+        out.push_back(std::move(v));
+    };
+    switch (GEOSGeomTypeId_r(geos(), g)) {
+    case GEOS_LINESTRING:
+    case GEOS_LINEARRING:
+        append(g);
+        break;
+    case GEOS_POLYGON:
+        append(GEOSGetExteriorRing_r(geos(), g));
+        for (int i = 0, n = GEOSGetNumInteriorRings_r(geos(), g); i < n; ++i)
+            append(GEOSGetInteriorRingN_r(geos(), g, i));
+        break;
+    case GEOS_MULTILINESTRING:
+    case GEOS_MULTIPOLYGON:
+    case GEOS_GEOMETRYCOLLECTION:
+        for (int i = 0, n = GEOSGetNumGeometries_r(geos(), g); i < n; ++i)
+            collectPaths(GEOSGetGeometryN_r(geos(), g, i), out);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<Vector> clipped(const Geom& g, const Box& box)
+{
+    std::vector<Vector> out;
+    if (!g || box.isEmpty())
+        return out;
+    const Geom part(GEOSClipByRect_r(geos(), g.get(), box.x1, box.y1, box.x2, box.y2));
+    if (part)
+        collectPaths(part.get(), out);
+    return out;
+}
+
 } // namespace
+
+std::vector<Vector> clipLinesToBox(const std::vector<Vector>& paths, const Box& box)
+{
+    if (!geosCanTake(paths))
+        return {};
+    std::vector<Geom> lines;
+    for (const Vector& v : paths)
+        if (v.count() >= 2)
+            lines.push_back(lineOf(v));
+    return clipped(collection(GEOS_MULTILINESTRING, lines), box);
+}
+
+std::vector<Vector> clipAreaToBox(const std::vector<Vector>& contours, const Box& box)
+{
+    if (!geosCanTake(contours))
+        return {};
+    Geom area = areaOf(contours);
+    if (!area || GEOSGeomTypeId_r(geos(), area.get()) == GEOS_MULTILINESTRING
+        || GEOSGeomTypeId_r(geos(), area.get()) == GEOS_LINESTRING)
+        return {};
+    return clipped(area, box);
+}
 
 bool boxesOverlap(const Box& a, const Box& b) { return a.intersects(b); }
 

@@ -36,6 +36,14 @@ Point centroid(const Entity& entity);
 // Even-odd point-in-polygon over the entity's outlines (closed kinds only).
 bool pointInside(const Entity& entity, const Point& p);
 
+// The parts of contours inside box (GEOS rectangle clipping). As lines, every contour is a
+// path (a closed one must repeat its first point) and the result its pieces inside the box;
+// as an area, the contours combine by the even-odd rule and the result is the rings (shell
+// then holes, each closed by repeating its first point) of that area within the box.
+// Coordinates GEOS cannot take give nothing.
+std::vector<Vector> clipLinesToBox(const std::vector<Vector>& paths, const Box& box);
+std::vector<Vector> clipAreaToBox(const std::vector<Vector>& contours, const Box& box);
+
 // A probe geometry prepared once and tested against many entities (layer queries).
 class PreparedProbe {
 public:

@@ -59,6 +59,14 @@ void RichText::setPainter(Painter painter)
     installedPainter() = painter ? std::move(painter) : Painter(paintWithRtfKit);
 }
 
+QString RichText::plainText() const
+{
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    rtf::readRtf(m_rtf, &document);
+    return document.toPlainText();
+}
+
 void RichText::assign(const Entity& other)
 {
     checkSameKind(other);

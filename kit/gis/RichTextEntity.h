@@ -31,6 +31,9 @@ public:
     // Reads the whole file as the content; a file that cannot be read throws Error.
     void loadRtfFile(const QString& path);
 
+    // The text without formatting, paragraphs as line breaks (exports).
+    QString plainText() const;
+
     Box box() const { return m_box; }
     void setBox(const Point& a, const Point& b) { m_box = Box(a, b); }
 

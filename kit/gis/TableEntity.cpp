@@ -110,7 +110,7 @@ void fillCell(const DrawContext& ctx, const Box& cell, const Brush& brush)
 void TableEntity::draw(const DrawContext& ctx) const
 {
     const Box grid = gridBox();
-    const double top = grid.y2, titleBottom = top - m_titleHeight, bottom = grid.y1;
+    const double top = grid.y2, titleBottom = top - m_titleHeight;
     QPainter& p = ctx.painter;
 
     double x = grid.x1;
@@ -145,9 +145,21 @@ void TableEntity::draw(const DrawContext& ctx) const
     p.setPen(qtPen(m_gridPen, ctx.transform));
     p.setBrush(Qt::NoBrush);
     const ViewTransform& t = ctx.transform;
-    auto line = [&](double ax, double ay, double bx, double by) { p.drawLine(t.toDevice(ax, ay), t.toDevice(bx, by)); };
+    const GridLines lines = gridLines(rowFrom, rowTo);
+    if (!lines.border.isEmpty())
+        p.drawRect(t.toDevice(lines.border));
+    for (const auto& [a, b] : lines.lines)
+        p.drawLine(t.toDevice(a), t.toDevice(b));
+}
+
+TableEntity::GridLines TableEntity::gridLines(int rowFrom, int rowTo) const
+{
+    GridLines out;
+    const Box grid = gridBox();
+    const double top = grid.y2, titleBottom = top - m_titleHeight, bottom = grid.y1;
+    auto line = [&](double ax, double ay, double bx, double by) { out.lines.push_back({Point{ax, ay}, Point{bx, by}}); };
     if (m_borderFlags & OuterBorder)
-        p.drawRect(t.toDevice(grid));
+        out.border = grid;
     if (m_borderFlags & TitleGrid) {
         line(grid.x1, titleBottom, grid.x2, titleBottom);
         double cx = grid.x1;
@@ -165,6 +177,7 @@ void TableEntity::draw(const DrawContext& ctx) const
             line(cx, titleBottom, cx, bottom);
         }
     }
+    return out;
 }
 
 void TableEntity::save(ByteWriter& w) const

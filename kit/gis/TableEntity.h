@@ -72,6 +72,15 @@ public:
     // The drawn grid: sum of column widths by title height + rows x row height.
     Box gridBox() const;
 
+    // The grid lines drawn for body rows [rowFrom, rowTo): the outer border as a box (empty
+    // when not drawn) and the inner lines as segments.
+    struct GridLines {
+        Box border;
+        std::vector<std::pair<Point, Point>> lines;
+    };
+    GridLines gridLines(int rowFrom, int rowTo) const;
+    GridLines gridLines() const { return gridLines(0, m_rows); }
+
     // The stored box united with the drawn grid.
     Box extent() const override;
     std::vector<Vector> outlines() const override;
