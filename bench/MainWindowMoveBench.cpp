@@ -5,12 +5,8 @@
 // transaction for wards and streets) and the status-bar panels set. Each move is timed on
 // its own; the counters give the median and the 99th percentile of a move.
 //
-// The database is the demo town's (KvDemoTown --lots 100000), made once beside the benchmark
-// and reused; KV_MAINWINDOW_DB names another one.
-#include "app/uKvModal.h"
-#include "bench/BenchDemoTown.h"
-#include "bench/BenchMain.h"
-#include "app/uKvModuleApp.h"
+// The program and its database: bench/BenchProgram.h.
+#include "bench/BenchProgram.h"
 #include "data/uKvModuleLots.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Numbers.h"
@@ -47,106 +43,8 @@
 
 namespace {
 
-constexpr int kLots = 100000;
-// The map's working scale: a quarter of a kilometre across the view.
-constexpr double kViewWidth = 250;
-
-QString databasePath()
-{
-    return bench::demoTownDatabase("KV_MAINWINDOW_DB", QStringLiteral("mainwindow"), kLots,
-                                   {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_ROOT "/resources/db/schema.sql")});
-}
-
-// The generator's settings file in a new program folder, pointed at the database.
-void writeSettings(const QString& folder, const QString& database)
-{
-    QDir(folder).mkpath(QStringLiteral("Reports"));
-    if (QProcess::execute(QStringLiteral(KV_BUILD_DIR "/KvXMLGen"), {folder}) != 0)
-        throw std::runtime_error("KvXMLGen failed");
-    QFile file(folder + QStringLiteral("kvset_demo.xml"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("no settings file");
-    QString xml = forms::fromCp1251(file.readAll());
-    file.close();
-    const auto setKey = [&xml](const QString& key, const QString& text) {
-        xml.replace(QRegularExpression(QStringLiteral("<key name=\"%1\">[^<]*</key>").arg(key)),
-                    QStringLiteral("<key name=\"%1\">%2</key>").arg(key, text));
-    };
-    setKey(QStringLiteral("PATH"), database);
-    setKey(QStringLiteral("REPORT_PATH"), folder + QStringLiteral("Reports/"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("settings file not writable");
-    file.write(forms::toCp1251(xml));
-}
-
-// The program as its body starts it, with the main window shown, for the whole run.
-struct Program {
-    Program()
-        : responder([this](const forms::MessageBox::Request& request) {
-              messages << request.text;
-              return forms::MessageBox::Result::No;
-          }),
-          modal([](QDialog&) { return int(QDialog::Rejected); })
-    {
-        const QString database = databasePath();
-        const QString programFolder = folder.path() + QLatin1Char('/');
-        writeSettings(programFolder, database);
-        KvAppModule = &module;
-        if (!module.Start(programFolder))
-            throw std::runtime_error("start-up failed: " + messages.join(QLatin1Char(' ')).toStdString());
-        view = std::make_unique<TKvGISView>();
-        KvGISView = view.get();
-        module.AfterMainForm(true);
-        view->setGeometry(0, 0, 1280, 900);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        if (!QTest::qWaitForWindowExposed(view.get()))
-            throw std::runtime_error("the main window was not exposed");
-    }
-    ~Program()
-    {
-        KvLotsModule->SetLotCardHook(nullptr);
-        view.reset();
-        KvAppModule = nullptr;
-    }
-
-    gis::DrawBox& map() const { return *view->MainView; }
-    gis::Layer& layer(const char* name) const
-    {
-        gis::Layer* found = view->GIS()->layerByName(QString::fromLatin1(name));
-        if (!found)
-            throw std::runtime_error(std::string("no layer ") + name);
-        return *found;
-    }
-
-    // The view kViewWidth across, centred on the middle of record n of the layer.
-    void centreOn(const gis::Layer& on, int n) const
-    {
-        const gis::Box at = on.recordExtent(n);
-        const QSize size = view->MainView->size();
-        const double cx = (at.x1 + at.x2) / 2, cy = (at.y1 + at.y2) / 2;
-        const double halfHeight = kViewWidth / 2 * size.height() / std::max(size.width(), 1);
-        view->MainView->setView(cx - kViewWidth / 2, cy - halfHeight, cx + kViewWidth / 2, cy + halfHeight);
-        QApplication::processEvents();
-    }
-
-    QStringList messages;
-    forms::MessageBox::ResponderScope responder;
-    TKvModalRunnerScope modal;
-    QTemporaryDir folder;
-    TKvAppModule module;
-    std::unique_ptr<TKvGISView> view;
-};
-
-// Made by the first benchmark, ended before the application object.
-std::unique_ptr<Program> g_program;
-
-Program& program()
-{
-    if (!g_program)
-        g_program = std::make_unique<Program>();
-    return *g_program;
-}
+using bench::Program;
+using bench::program;
 
 // Pixels of the view where the pick finds a record of the layer: the middle of each record in
 // view, or for lines every vertex; at most 4096 of them.
@@ -310,26 +208,5 @@ BENCHMARK(BM_MainWindowMove_AcrossView)->Apply(withSheetsShownAndHidden);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString lock = QDir::tempPath() + QStringLiteral("/kv-test-lock-%1").arg(getuid());
-        QDir().mkpath(lock);
-        qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
-    }
-    // The program empties its work folder (temp + "Kvadrum/") at start: this run gets its own.
-    QByteArray ownTemp = QFile::encodeName(QDir::tempPath()) + "/kv-bench-XXXXXX";
-    const bool haveOwnTemp = mkdtemp(ownTemp.data()) != nullptr;
-    if (haveOwnTemp)
-        qputenv("TMPDIR", ownTemp);
-    {
-        QApplication app(argc, argv);
-        forms::setDecimalSeparatorOverride(QLatin1Char(','));
-        if (bench::runBenchmarks(argc, argv) != 0)
-            return 1;
-        g_program.reset();
-    }
-    if (haveOwnTemp)
-        QDir(QFile::decodeName(ownTemp)).removeRecursively();
-    return 0;
+    return bench::runProgramBenchmarks(argc, argv);
 }

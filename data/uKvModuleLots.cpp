@@ -80,23 +80,42 @@ QString TKvLotsModule::LotHint(int LotID)
     }.join(QLatin1Char('\r'));
 }
 
+namespace {
+
+// One column of the lot's semantic row read on the query's transaction; Null without a row.
+forms::Variant readLotValue(db::Query& query, int LotID, const QString& Column)
+{
+    query.setSql(QStringLiteral("SELECT ") + kvsql::checkedName(Column)
+                 + QStringLiteral(" FROM LOTS_SEMANTIC WHERE LOT_ID=:LOT_ID"));
+    query.paramByName(QStringLiteral("LOT_ID")).setInt(LotID);
+    query.open();
+    forms::Variant value = forms::Variant::null();
+    if (!query.isEmpty() && !query.field(0).isNull())
+        value = query.field(0).asVariant();
+    query.close();
+    return value;
+}
+
+} // namespace
+
 forms::Variant TKvLotsModule::LotValue(int LotID, const QString& Column)
 {
     std::unique_ptr<db::Query> query = kvsql::semanticQuery();
     db::Transaction& transaction = *query->transaction();
-    forms::Variant value = forms::Variant::null();
+    forms::Variant value;
     try {
-        query->setSql(QStringLiteral("SELECT ") + kvsql::checkedName(Column)
-                      + QStringLiteral(" FROM LOTS_SEMANTIC WHERE LOT_ID=:LOT_ID"));
-        query->paramByName(QStringLiteral("LOT_ID")).setInt(LotID);
-        query->open();
-        if (!query->isEmpty() && !query->field(0).isNull())
-            value = query->field(0).asVariant();
-        query->close();
+        value = readLotValue(*query, LotID, Column);
     } catch (...) {
         kvsql::endQuietly(transaction);
         throw;
     }
     transaction.commit();
     return value;
+}
+
+forms::Variant TKvLotsModule::ReadLotValue(int LotID, const QString& Column)
+{
+    db::Query query;
+    query.setTransaction(&TKvReadTransaction::Shared().Get());
+    return readLotValue(query, LotID, Column);
 }

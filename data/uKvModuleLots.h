@@ -38,6 +38,9 @@ public:
     // One column of the lot's LOTS_SEMANTIC row; Null without a row. Column is one of the
     // program's own column names.
     forms::Variant LotValue(int LotID, const QString& Column);
+    // The same read on the shared read-only transaction (no transaction of its own to start
+    // and commit), for values read many times in a row, as for the lots of a search.
+    forms::Variant ReadLotValue(int LotID, const QString& Column);
 
 private:
     QPointer<TKvIBStorage> m_storage;

@@ -249,7 +249,9 @@ void TKvGISView::LotFound(int Value)
     const int recNo = layer ? layer->findById(Value) : 0;
     if (recNo == 0)
         return;
-    const forms::Variant address = KvLotsModule->LotValue(Value, QStringLiteral("ADDRESS"));
+    // A search reports hundreds of lots: their addresses come through the shared read
+    // transaction, not one transaction each.
+    const forms::Variant address = KvLotsModule->ReadLotValue(Value, QStringLiteral("ADDRESS"));
     m_lotsScene->AddFromLayer(address.isClear() ? QStringLiteral("Неизвестный") : address.toString(), recNo, *layer,
                               {});
 }

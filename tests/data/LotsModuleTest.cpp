@@ -79,6 +79,8 @@ TEST_F(LotsModuleTest, HintsShareOneReadTransactionAndSeeLaterCommits)
     EXPECT_EQ(fixture.requests(1), 1);
 }
 
+// Both reads give the same values: LotValue on a pool transaction of its own, ReadLotValue on
+// the shared read transaction (taken once, and seeing later commits).
 TEST_F(LotsModuleTest, LotValueIsTheColumnOrNull)
 {
     addLot(1);
@@ -86,12 +88,21 @@ TEST_F(LotsModuleTest, LotValueIsTheColumnOrNull)
     fixture.exec(QStringLiteral("INSERT INTO LOTS_SEMANTIC (LOT_ID, ADDRESS, AREA, LOT_DATE) VALUES (1, 'Садовая, 7', 600.5, "
                                 "'2008-03-14')"));
     fixture.exec(QStringLiteral("INSERT INTO LOTS_SEMANTIC (LOT_ID) VALUES (2)"));
-    EXPECT_EQ(lots.LotValue(1, QStringLiteral("ADDRESS")), forms::Variant(QStringLiteral("Садовая, 7")));
-    EXPECT_EQ(lots.LotValue(1, QStringLiteral("AREA")), forms::Variant(600.5));
-    EXPECT_EQ(lots.LotValue(1, QStringLiteral("LOT_DATE")), forms::Variant(QDate(2008, 3, 14)));
-    EXPECT_TRUE(lots.LotValue(2, QStringLiteral("ADDRESS")).isNull());
-    EXPECT_TRUE(lots.LotValue(3, QStringLiteral("ADDRESS")).isNull());
-    EXPECT_THROW(lots.LotValue(1, QStringLiteral("ADDRESS FROM LOTS_OWNERS --")), std::invalid_argument);
+    using Read = forms::Variant (TKvLotsModule::*)(int, const QString&);
+    for (Read read : {&TKvLotsModule::LotValue, &TKvLotsModule::ReadLotValue}) {
+        SCOPED_TRACE(read == &TKvLotsModule::LotValue ? "LotValue" : "ReadLotValue");
+        EXPECT_EQ((lots.*read)(1, QStringLiteral("ADDRESS")), forms::Variant(QStringLiteral("Садовая, 7")));
+        EXPECT_EQ((lots.*read)(1, QStringLiteral("AREA")), forms::Variant(600.5));
+        EXPECT_EQ((lots.*read)(1, QStringLiteral("LOT_DATE")), forms::Variant(QDate(2008, 3, 14)));
+        EXPECT_TRUE((lots.*read)(2, QStringLiteral("ADDRESS")).isNull());
+        EXPECT_TRUE((lots.*read)(3, QStringLiteral("ADDRESS")).isNull());
+        EXPECT_THROW((lots.*read)(1, QStringLiteral("ADDRESS FROM LOTS_OWNERS --")), std::invalid_argument);
+    }
+    const int shared = fixture.requests(1);
+    fixture.exec(QStringLiteral("UPDATE LOTS_SEMANTIC SET ADDRESS='Садовая, 9' WHERE LOT_ID=1"));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(lots.ReadLotValue(1, QStringLiteral("ADDRESS")), forms::Variant(QStringLiteral("Садовая, 9")));
+    EXPECT_EQ(fixture.requests(1), shared);
 }
 
 TEST_F(LotsModuleTest, EditLotShowsTheCardThroughTheWindowHook)

@@ -19,7 +19,10 @@
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvEzScene.h"
 #include "ui/uDBGrid.h"
+#include "ui/uKvFinderLot.h"
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -530,4 +533,44 @@ TEST_F(Editing, BlockNamesAreStoredWithoutTheirBlanksEverywhere)
         // The new block's node selected for the edit case.
         fixture.clickNode(view().TreeView->topLevelItem(view().TreeView->topLevelItemCount() - 1));
     }
+}
+
+// The window's lot search: the lots found are looked up in the layer by their ID and listed
+// in the tree under their addresses, with no node selected; a found ID without a live layer
+// record lists nothing.
+TEST_F(Editing, ALotSearchListsTheFoundLotsInTheTree)
+{
+    fixture.data.exec(QStringLiteral("INSERT INTO LOTS (ID) VALUES (99)"));
+    fixture.data.exec(QStringLiteral("INSERT INTO LOTS_SEMANTIC (LOT_ID, ADDRESS) VALUES (99, :A)"),
+                      {QStringLiteral("ул. Ленина, 99")});
+    fixture.data.exec(QStringLiteral("UPDATE LOTS_SEMANTIC SET ADDRESS=NULL WHERE LOT_ID=3"));
+    fixture.data.exec(QStringLiteral("INSERT INTO LOTS_SEMANTIC (LOT_ID, ADDRESS) VALUES (2, :A)"),
+                      {QStringLiteral("ул. Ленина, 2")});
+    fixture.layer("LOTS").remove(fixture.town().lotB);
+    struct Case {
+        const char* address;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"ленина", {QStringLiteral("ул. Ленина, 1")}},
+        {"", {QStringLiteral("Неизвестный"), QStringLiteral("ул. Ленина, 1")}}, // sorted
+    };
+    run(view().acFindLot);
+    auto* finder = qobject_cast<TKvLotFinderView*>(view().LotFinder()->View());
+    ASSERT_NE(finder, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        view().LotsScene().Clear(false);
+        view().RebuildLotTree(0);
+        finder->edAddress->setText(QString::fromUtf8(c.address));
+        QTest::mouseClick(finder->BtnFind, Qt::LeftButton);
+        QStringList listed;
+        for (int i = 0; i < view().TreeView->topLevelItemCount(); ++i)
+            listed << view().TreeView->topLevelItem(i)->text(0);
+        listed.sort();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(view().TreeView->currentItem(), nullptr);
+        EXPECT_EQ(view().TreeMode, 1);
+    }
+    EXPECT_TRUE(failures.empty());
 }
