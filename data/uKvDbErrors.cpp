@@ -18,12 +18,6 @@ QString inTable(const db::Error& error, int tableIndex)
 
 } // namespace
 
-QString KvChangedElsewhereMessage()
-{
-    return QStringLiteral("Данные изменены на другом рабочем месте. Изменения не сохранены.\r"
-                          "Обновите данные и повторите изменение.");
-}
-
 QString KvDeletedElsewhereMessage()
 {
     return QStringLiteral("Запись удалена на другом рабочем месте. Изменения не сохранены.\r"
@@ -36,9 +30,11 @@ QString KvDbErrorMessage(const db::Error& Error)
     case db::ErrorKind::LockTimeout:
     case db::ErrorKind::LockConflict:
     case db::ErrorKind::Deadlock:
+    // A read-committed writer meets a row another transaction holds (after its lock wait):
+    // the engine reports a deadlock with an update conflict.
+    case db::ErrorKind::UpdateConflict:
         return QStringLiteral("Данные редактируются на другом рабочем месте. Изменения не сохранены.\r"
                               "Повторите попытку позже.");
-    case db::ErrorKind::UpdateConflict: return KvChangedElsewhereMessage();
     case db::ErrorKind::RowMissing: return KvDeletedElsewhereMessage();
     case db::ErrorKind::ForeignKey:
         // Arguments of the constraint failure: the constraint's name, then the table's.

@@ -22,6 +22,5 @@ QString KvDbErrorMessage(const db::Error& Error);
 // or KvDbErrorMessage; empty for the unexpected.
 QString KvKnownErrorMessage(const std::exception& Error);
 
-// The messages of the two workstation conflicts, shared by the modules that detect them.
-QString KvChangedElsewhereMessage();
+// The message of a row another workstation deleted.
 QString KvDeletedElsewhereMessage();

@@ -174,6 +174,8 @@ void TKvLotInfoForm::CreateDataObjects()
                           QStringLiteral("  LOT_ID = :LOT_ID")};
     ibuLot->deleteSQL = {QStringLiteral("delete from LOTS_SEMANTIC"), QStringLiteral("where"),
                          QStringLiteral("  LOT_ID = :OLD_LOT_ID")};
+    // A row deleted on another workstation meanwhile is refused, not taken as saved.
+    ibuLot->requireRow = true;
     ibqLot->setUpdateObject(ibuLot);
 
     ibqOwners->setSql({QStringLiteral("SELECT * FROM LOTS_OWNERS"), QStringLiteral("WHERE LOT_ID=:LOT_ID")});
@@ -184,6 +186,7 @@ void TKvLotInfoForm::CreateDataObjects()
                             QStringLiteral("WHERE ID = :ID")};
     ibuOwners->deleteSQL = {QStringLiteral("DELETE FROM LOTS_OWNERS"), QStringLiteral("WHERE ID=:ID")};
     ibuOwners->refreshSQL = {QStringLiteral("SELECT * FROM LOTS_OWNERS"), QStringLiteral("WHERE ID=:ID")};
+    ibuOwners->requireRow = true;
     ibqOwners->setUpdateObject(ibuOwners);
 
     ibqRegions->setSql(QStringLiteral("SELECT * FROM REGIONS"));
@@ -197,6 +200,7 @@ void TKvLotInfoForm::CreateDataObjects()
                               QStringLiteral("  POSITIVE = :POSITIVE"), QStringLiteral("where"),
                               QStringLiteral("  ID = :OLD_ID")};
     ibuContours->refreshSQL = {QStringLiteral("SELECT * FROM LOTS_CONTOURS"), QStringLiteral("WHERE ID=:ID")};
+    ibuContours->requireRow = true;
     ibqContours->setUpdateObject(ibuContours);
 
     m_dsLot = std::make_unique<forms::DataSource>(ibqLot);

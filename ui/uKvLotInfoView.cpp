@@ -1,4 +1,5 @@
 #include "ui/uKvLotInfoView.h"
+#include "ui/uKvFieldTexts.h"
 #include "app/uKvCommon.h"
 #include "app/uKvModal.h"
 #include "app/uKvModuleResource.h"
@@ -164,17 +165,28 @@ bool TKvLotInfoForm::Execute(gis::Map& GIS, gis::CmdLine& CmdLine, int RecNo)
     ibqContours->open();
     FillContourList();
     FillFileList();
+    KvLimitFieldLengths(*this);
 
     const bool ok = KvShowModal(*this) == QDialog::Accepted;
     if (ok) {
-        ibqLot->fieldByName(QStringLiteral("LOT_DATE")).setAsDate(dtpLotDate->date());
-        ibqLot->post();
-        transaction.commit();
+        // OK has stored the card already; a card accepted some other way is stored now.
+        if (transaction.inTransaction())
+            PostCard();
     } else {
         transaction.rollback();
     }
     ended = true;
     return ok;
+}
+
+void TKvLotInfoForm::PostCard()
+{
+    const forms::DataSetState state = ibqLot->state();
+    if (state == forms::DataSetState::Edit || state == forms::DataSetState::Insert) {
+        ibqLot->fieldByName(QStringLiteral("LOT_DATE")).setAsDate(dtpLotDate->date());
+        ibqLot->post();
+    }
+    m_transaction->commit();
 }
 
 void TKvLotInfoForm::OpenLot(int LotID)
@@ -236,6 +248,15 @@ void TKvLotInfoForm::btnOkClick()
     const QString address = forms::trim(dbeAddress->text());
     if (address != dbeAddress->text())
         dbeAddress->setText(address);
+    // The address first: it goes into the duplicate query below; then every other text.
+    if (std::optional<TKvFieldTextProblem> problem = KvCheckFieldText(*dbeAddress)) {
+        KvShowFieldTextProblem(*problem, this);
+        return;
+    }
+    if (std::optional<TKvFieldTextProblem> problem = KvCheckFieldTexts(*this)) {
+        KvShowFieldTextProblem(*problem, this);
+        return;
+    }
     if (address.isEmpty()) {
         MessageBox::show(QStringLiteral("Необходимо ввести адрес земельного участка!"), kAttention,
                          MessageBox::Icon::Warning, MessageBox::Buttons::Ok, MessageBox::Result::Default, this);
@@ -252,6 +273,9 @@ void TKvLotInfoForm::btnOkClick()
             return;
         }
     }
+    // Stored before the card closes: a refused post leaves the card open with every edit
+    // (owners and contour signs included) in its transaction, and the handler names the reason.
+    PostCard();
     accept();
 }
 

@@ -179,6 +179,8 @@ private:
     void BindControls();
 
     void OpenLot(int LotID);
+    // Writes the lot row (its date from the picker) and commits the card's transaction.
+    void PostCard();
     void FillFileList();
     // The contour of the lot with that 0-based index as an entity of its own, or the whole
     // polygon for a lot without a parts list.

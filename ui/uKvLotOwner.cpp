@@ -1,5 +1,6 @@
 #include "ui/uKvLotOwner.h"
 #include "ui/uKvDialogButtons.h"
+#include "ui/uKvFieldTexts.h"
 #include "kit/forms/core/Text.h"
 #include "kit/forms/widgets/DataControls.h"
 #include "kit/forms/widgets/MessageBox.h"
@@ -38,6 +39,7 @@ TKvLotOwnerForm::TKvLotOwnerForm(forms::DataSource& Owners, QWidget* parent) : Q
     Button2 = buttons.Cancel;
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    KvLimitFieldLengths(*this);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -48,6 +50,10 @@ void TKvLotOwnerForm::Button1Click()
                                 QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
                                 forms::MessageBox::Buttons::Ok, forms::MessageBox::Result::Default, this);
         dbeName->setFocus();
+        return;
+    }
+    if (std::optional<TKvFieldTextProblem> problem = KvCheckFieldTexts(*this)) {
+        KvShowFieldTextProblem(*problem, this);
         return;
     }
     accept();

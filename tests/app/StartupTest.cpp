@@ -32,6 +32,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "kit/db/Error.h"
+#include <ibase.h>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -272,6 +274,45 @@ TEST_F(StartupTest, UnhandledFailureShowsTheFixedTextAndLogsItsOwn)
     const QStringList lines = forms::fromCp1251(log.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.at(3), QStringLiteral("Нет точек для копирования!"));
+}
+
+TEST_F(StartupTest, KnownDatabaseFailuresAreToldInWords)
+{
+    struct Case {
+        db::Error error;
+        QString text;
+    };
+    const Case cases[] = {
+        {db::Error(QStringLiteral("deadlock"), -913, {isc_deadlock, isc_update_conflict, isc_concurrent_transaction}, {"12"}),
+         QStringLiteral("Данные редактируются на другом рабочем месте. Изменения не сохранены.\rПовторите попытку позже.")},
+        {db::Error(QStringLiteral("violation"), -530, {isc_foreign_key, isc_foreign_key_target_doesnt_exist},
+                   {"FK_LOTS_OWNERS_LOTS", "LOTS_OWNERS"}),
+         QStringLiteral("Связанная запись не найдена: возможно, её удалили на другом рабочем месте (таблица LOTS_OWNERS). "
+                        "Изменения не сохранены.")},
+        {db::Error(QStringLiteral("truncation"), -802, {isc_arith_except, isc_string_truncation, isc_trunc_limits},
+                   {"250", "300"}),
+         QStringLiteral("Текст длиннее, чем допускает поле базы данных: допустимо 250, введено 300. Изменения не сохранены.")},
+        {db::Error(QStringLiteral("Символ «漢»"), db::ErrorKind::Transliteration, {QStringLiteral("漢")}),
+         QStringLiteral("Текст содержит символ «漢», которого нет в кодировке Windows-1251. Изменения не сохранены.\r"
+                        "Замените этот символ.")},
+        {db::Error(QStringLiteral("gone"), db::ErrorKind::RowMissing),
+         QStringLiteral("Запись удалена на другом рабочем месте. Изменения не сохранены.\rОбновите данные.")},
+        {db::Error(QStringLiteral("something else"), -104, {isc_dsql_error}, {}),
+         QStringLiteral("Произошла внутренняя ошибка!\rОбратитесь к разработчику.")},
+    };
+    TKvAppModule module;
+    EXPECT_FALSE(module.Start(program.folder));
+    for (const Case& c : cases) {
+        shown.clear();
+        module.AppEventsException(c.error);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Внимание!"));
+    }
+    // The engine's own text still goes to the log.
+    QFile log(program.folder + QStringLiteral("kv_errors.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(forms::fromCp1251(log.readAll()).contains(QStringLiteral("something else")));
 }
 
 TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)

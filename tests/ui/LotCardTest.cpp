@@ -509,9 +509,21 @@ TEST_F(LotCardTest, EveryWayOutEndsTheTransactionAndTakesThePictureOffTheCommand
              g.screen.answers = {MessageBox::Result::No};
          },
          {}, false, "Настройки неверны!\rПапка хранения отчетов не задана."},
+        // A refused post keeps the card open with its edits; the handler names the reason;
+        // Cancel then leaves the database as it was.
         {"the row refused when OK posts it", datatest::refuseInsertScript(QStringLiteral("LOTS_SEMANTIC"),
                                                                          QStringLiteral("LOT_ID"), QString::number(kLot)),
-         {}, okWithOwner, false, "refused by the test"},
+         {},
+         [](TKvLotInfoForm& card) {
+             typeInto(card.dbeAddress, QStringLiteral("Лесная, 3"));
+             QTest::mouseClick(card.btnOwnerAdd, Qt::LeftButton);
+             QTest::mouseClick(card.btnOk, Qt::LeftButton);
+             EXPECT_TRUE(card.isVisible());
+             EXPECT_EQ(card.dbeAddress->text(), QStringLiteral("Лесная, 3"));
+             EXPECT_EQ(card.ibqOwners->recordCount(), 1);
+             QTest::mouseClick(card.btnCancel, Qt::LeftButton);
+         },
+         false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,6 +557,7 @@ TEST_F(LotCardTest, EveryWayOutEndsTheTransactionAndTakesThePictureOffTheCommand
             EXPECT_TRUE(shown);
             EXPECT_EQ(g.cardTables() == before, !c.result);
         }
+        EXPECT_EQ(g.failures.texts.size(), c.extraScript.isEmpty() ? 0u : 1u);
     }
 }
 

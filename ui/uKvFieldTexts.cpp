@@ -1,0 +1,109 @@
+#include "ui/uKvFieldTexts.h"
+#include "kit/forms/core/Cp1251.h"
+#include "kit/forms/core/Field.h"
+#include "kit/forms/widgets/DataControls.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace {
+
+forms::FieldBoundControl* boundControl(QWidget& control)
+{
+    if (auto* edit = qobject_cast<forms::DBEdit*>(&control))
+        return edit;
+    if (auto* memo = qobject_cast<forms::DBMemo*>(&control))
+        return memo;
+    return nullptr;
+}
+
+QString controlText(QWidget& control)
+{
+    if (auto* edit = qobject_cast<forms::DBEdit*>(&control))
+        return edit->text();
+    if (auto* memo = qobject_cast<forms::DBMemo*>(&control))
+        return memo->toPlainText();
+    return QString();
+}
+
+bool isText(const forms::Field& field)
+{
+    return field.dataType() == forms::FieldType::String || field.dataType() == forms::FieldType::FixedChar;
+}
+
+// The caption of the control: the label that names it in its window, without its
+// accelerator mark; the field's name when no label does.
+QString fieldCaption(QWidget& control, const forms::Field* field)
+{
+    for (const QLabel* label : control.window()->findChildren<QLabel*>())
+        if (label->buddy() == &control) {
+            QString text = label->text();
+            text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            text = text.simplified();
+            while (text.endsWith(QLatin1Char(':')))
+                text.chop(1);
+            if (!text.isEmpty())
+                return text;
+        }
+    return field ? field->fieldName() : control.objectName();
+}
+
+} // namespace
+
+void KvLimitFieldLengths(QWidget& Root)
+{
+    for (forms::DBEdit* edit : Root.findChildren<forms::DBEdit*>()) {
+        const forms::Field* field = edit->field();
+        if (field && isText(*field) && field->size() > 0)
+            edit->setMaxLength(field->size());
+    }
+}
+
+std::optional<TKvFieldTextProblem> KvCheckFieldText(QWidget& Control)
+{
+    const forms::FieldBoundControl* bound = boundControl(Control);
+    const forms::Field* field = bound ? bound->field() : nullptr;
+    if (!field)
+        return std::nullopt;
+    const QString text = controlText(Control);
+    const QString caption = fieldCaption(Control, field);
+    if (const std::optional<qsizetype> bad = forms::firstNonCp1251(text)) {
+        const QChar c = text.at(*bad);
+        const QString shown = c.isSurrogate() && *bad + 1 < text.size() ? text.mid(*bad, 2) : QString(c);
+        return TKvFieldTextProblem{
+            &Control, QStringLiteral("Поле «%1» содержит символ «%2», которого нет в кодировке Windows-1251.\r"
+                                     "Замените этот символ.")
+                          .arg(caption, shown)};
+    }
+    if (isText(*field) && field->size() > 0 && text.size() > field->size())
+        return TKvFieldTextProblem{&Control,
+                                   QStringLiteral("Текст поля «%1» длиннее допустимого: не более %2 символов, "
+                                                  "введено %3.\rСократите его.")
+                                       .arg(caption)
+                                       .arg(field->size())
+                                       .arg(text.size())};
+    return std::nullopt;
+}
+
+std::optional<TKvFieldTextProblem> KvCheckFieldTexts(QWidget& Root)
+{
+    for (QWidget* control : Root.findChildren<QWidget*>())
+        if (boundControl(*control))
+            if (std::optional<TKvFieldTextProblem> problem = KvCheckFieldText(*control))
+                return problem;
+    return std::nullopt;
+}
+
+void KvShowFieldTextProblem(const TKvFieldTextProblem& Problem, QWidget* Parent)
+{
+    using MB = forms::MessageBox;
+    MB::show(Problem.Message, QStringLiteral("Внимание!"), MB::Icon::Warning, MB::Buttons::Ok, MB::Result::Default,
+             Parent);
+    // The page that holds the control comes forward first.
+    for (QWidget* w = Problem.Control; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+    Problem.Control->setFocus();
+}
