@@ -2,6 +2,7 @@
 #include "kit/gis/Errors.h"
 #include "kit/gis/MapRenderer.h"
 #include "kit/gis/PreviewEntity.h"
+#include "kit/gis/Ruler.h"
 #include "kit/forms/widgets/PrinterService.h"
 #include <QFontMetricsF>
 #include <QPainter>
@@ -39,10 +40,21 @@ PreviewBox::PreviewBox(QWidget* parent) : DrawBox(parent)
 
 PreviewBox::~PreviewBox()
 {
+    const std::vector<Ruler*> rulers = m_rulers;
+    for (Ruler* ruler : rulers)
+        ruler->setPreviewBox(nullptr);
     for (auto& [slot, map] : m_slots)
         map->removeListener(m_watchers[slot].get());
     setMap(nullptr);
 }
+
+void PreviewBox::keepRuler(Ruler* ruler)
+{
+    if (std::find(m_rulers.begin(), m_rulers.end(), ruler) == m_rulers.end())
+        m_rulers.push_back(ruler);
+}
+
+void PreviewBox::forgetRuler(Ruler* ruler) { std::erase(m_rulers, ruler); }
 
 // ---------------------------------------------------------------- paper
 

@@ -13,6 +13,10 @@
 class QPrinter;
 
 namespace gis {
+class Ruler;
+}
+
+namespace gis {
 
 class PreviewBox : public DrawBox, public RenderServices {
 public:
@@ -88,6 +92,10 @@ public:
     // The page layout of a printer (paper, margins in millimetres, resolution).
     static PageLayout layoutOf(const QPrinter& printer);
 
+    // Rulers bound to this view (Ruler::setPreviewBox); they are detached when it goes.
+    void keepRuler(Ruler* ruler);
+    void forgetRuler(Ruler* ruler);
+
     // Accepted settings without a drawing of their own.
     bool printModeAll = true;
     bool noStackedSelection = true;
@@ -107,6 +115,7 @@ private:
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     std::map<int, Map*> m_slots;
     std::map<int, std::unique_ptr<MapListener>> m_watchers;
+    std::vector<Ruler*> m_rulers;
 };
 
 } // namespace gis

@@ -15,19 +15,20 @@ Ruler::Ruler(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), m_
         setFixedWidth(Thickness);
 }
 
-Ruler::~Ruler()
-{
-    if (m_box)
-        m_box->removeEventFilter(this);
-}
+Ruler::~Ruler() { setPreviewBox(nullptr); }
 
 void Ruler::setPreviewBox(PreviewBox* box)
 {
-    if (m_box)
+    if (m_box) {
         m_box->removeEventFilter(this);
+        m_box->forgetRuler(this);
+    }
     m_box = box;
-    if (m_box)
+    m_pointerMm.reset();
+    if (m_box) {
         m_box->installEventFilter(this);
+        m_box->keepRuler(this);
+    }
     update();
 }
 
@@ -38,7 +39,7 @@ QSize Ruler::sizeHint() const
 
 bool Ruler::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box) {
+    if (m_box && watched == static_cast<QObject*>(m_box)) {
         switch (event->type()) {
         case QEvent::MouseMove: {
             const auto* e = static_cast<QMouseEvent*>(event);

@@ -3,7 +3,6 @@
 // or top edge (vertical, showing -y), in the mark colour, and the pointer's position as a
 // line in the rubber colour. It follows the view's zoom, scrolling and pointer by itself.
 #include "kit/gis/Geometry.h"
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -39,7 +38,7 @@ protected:
 
 private:
     Qt::Orientation m_orientation;
-    QPointer<PreviewBox> m_box;
+    PreviewBox* m_box = nullptr;   // detaches its rulers when it goes
     std::optional<double> m_pointerMm;
 };
 

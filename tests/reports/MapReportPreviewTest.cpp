@@ -100,8 +100,9 @@ TEST_F(PreviewWindowTest, ParsePercentTakesWholeNumbersOfSixteenBits)
              Case{"32767", true, 32767}, Case{"32768", false, 0}, Case{"7.5", false, 0}, Case{"", false, 0}, Case{"1x", false, 0}}) {
         int p = 0;
         EXPECT_EQ(TKvMapReportPreviewForm::ParsePercent(QString::fromUtf8(c.text), p), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(p, c.value) << c.text;
+        }
     }
 }
 
