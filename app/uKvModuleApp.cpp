@@ -27,6 +27,7 @@
 #include "map/uKvEzScene.h"
 #include "ui/uKvLayerSideBar.h"
 #include "kit/db/Database.h"
+#include "kit/db/Error.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
 #include "kit/forms/core/Errors.h"
@@ -113,7 +114,9 @@ bool TKvAppModule::Start(const QString& folder)
     } catch (const std::exception& error) {
         const auto* own = dynamic_cast<const forms::Error*>(&error);
         const QString text = own ? own->message() : QString::fromUtf8(error.what());
-        forms::MessageBox::show(text + kCannotContinue, QStringLiteral("Ошибка!"),
+        // A space between the failure's sentence and the closing one.
+        const QString separator = text.isEmpty() || text.back().isSpace() ? QString() : QStringLiteral(" ");
+        forms::MessageBox::show(text + separator + kCannotContinue, QStringLiteral("Ошибка!"),
                                 forms::MessageBox::Icon::None, forms::MessageBox::Buttons::Ok);
         return false;
     }
@@ -204,6 +207,11 @@ void TKvAppModule::CreateLayersModule()
         LayersProgress(text, position, max);
     };
     KvLayersModule->LoadLayers();
+    // A damaged layer is left out; the operator is told which, and the start goes on.
+    for (const QString& damaged : KvLayersModule->DamagedLayers())
+        forms::MessageBox::show(damaged + QStringLiteral(" Программа продолжит работу без него."),
+                                QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
+                                forms::MessageBox::Buttons::Ok);
     m_hasRegions = KvLayersModule->HasLayer(QStringLiteral("CITYWARDS"));
 }
 
@@ -236,8 +244,9 @@ void TKvAppModule::CreateSemanticModule()
     Login(semantic->Database());
 }
 
-bool TKvAppModule::LoginAttempt(db::Database& database)
+bool TKvAppModule::LoginAttempt(db::Database& database, QString& reason)
 {
+    reason.clear();
     try {
         QStringList& params = database.params();
         params.clear();
@@ -250,6 +259,9 @@ bool TKvAppModule::LoginAttempt(db::Database& database)
         database.setSqlDialect(3);
         database.connect();
         return true;
+    } catch (const db::Error& error) {
+        reason = error.message().trimmed();
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -259,10 +271,15 @@ void TKvAppModule::Login(db::Database& database)
 {
     database.disconnect();
     while (!database.isConnected()) {
-        if (LoginAttempt(database))
+        QString reason;
+        if (LoginAttempt(database, reason))
             break;
+        // The engine's reason (a missing file, a refused password, no server) goes with the
+        // question, so the operator knows what to change.
+        const QString because = reason.isEmpty() ? QString() : QStringLiteral("Причина: ") + reason + u'\r';
         const auto answer = forms::MessageBox::show(
-            QStringLiteral("Невозможно соединиться с базой данных!\rВозможно, настройки указаны ошибочно.\rИзменить настройки?"),
+            QStringLiteral("Невозможно соединиться с базой данных!\r") + because
+                + QStringLiteral("Возможно, настройки указаны ошибочно.\rИзменить настройки?"),
             QStringLiteral("Ошибка!"), forms::MessageBox::Icon::Error, forms::MessageBox::Buttons::YesNo);
         if (answer != forms::MessageBox::Result::Yes)
             throw forms::Error(kCannotConnect);

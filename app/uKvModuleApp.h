@@ -72,7 +72,8 @@ private:
     // Binding steps 4 and 5: the blocks and the lots into their layers.
     void LoadBlocksAndLots();
     void Login(db::Database& database);
-    bool LoginAttempt(db::Database& database);
+    // One attempt; on failure reason holds the engine's text (empty for a settings failure).
+    bool LoginAttempt(db::Database& database, QString& reason);
 
     // Owned modules in creation order; destroyed in reverse order.
     template <class T>

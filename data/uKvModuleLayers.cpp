@@ -1,4 +1,5 @@
 #include "data/uKvModuleLayers.h"
+#include "kit/gis/Errors.h"
 #include "data/uKvModuleStreets.h"
 #include "data/uKvReadTransaction.h"
 #include "data/uKvSql.h"
@@ -85,13 +86,22 @@ void TKvLayersModule::LoadLayers()
             forms::Field& type = layers.fieldByName(QStringLiteral("LAYER_TYPE"));
             if (OnProgress)
                 OnProgress(kLoadText + QStringLiteral(": ") + caption, row, count + 1);
-            if (!type.isNull() && type.asInteger() == 1) {
+            const bool stored = !type.isNull() && type.asInteger() == 1;
+            if (stored)
                 ExtractLayerFiles(id, name);
-                m_map.addLayerFromFiles(m_workFolder + name);
-            } else {
-                EnsureLayer(m_map, m_workFolder + name);
+            try {
+                if (stored)
+                    m_map.addLayerFromFiles(m_workFolder + name);
+                else
+                    EnsureLayer(m_map, m_workFolder + name);
+                m_map.openLayer(name);
+            } catch (const gis::LayerError&) {
+                // Damaged layer data: the map goes on without that one layer.
+                if (m_map.layerByName(name))
+                    m_map.removeLayer(name);
+                m_damaged << QStringLiteral("Слой «%1» (%2) повреждён и не загружен.").arg(caption, name);
+                continue;
             }
-            m_map.openLayer(name);
             m_captions << name + u'=' + caption;
         }
     });

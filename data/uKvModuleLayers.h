@@ -27,7 +27,8 @@ public:
     TKvProgressEvent OnProgress;
 
     // Once at start: every LAYERS row becomes a map layer, then the map is saved under its
-    // own file name. Throws "Слой не найден!" for a stored layer without files.
+    // own file name. Throws "Слой не найден!" for a stored layer without files; a layer whose
+    // data is damaged is left out and named in DamagedLayers.
     void LoadLayers();
     // Writes the six files of the stored layer LayerID as work folder + Name + ".EZX" ...
     // ".RTX"; a null or empty column gives an empty file.
@@ -40,6 +41,8 @@ public:
     bool HasLayer(const QString& Name) const;
     // The "NAME=VISIBLE_NAME" entries in LAYERS.ID order.
     const QStringList& Captions() const { return m_captions; }
+    // One message per layer whose stored data was damaged and left out by LoadLayers.
+    const QStringList& DamagedLayers() const { return m_damaged; }
 
     // Sets Value to the label of record RecNo of the layer; other layers leave it as it was.
     void GetLayerLabel(const QString& LayerName, int RecNo, forms::Variant& Value);
@@ -48,6 +51,7 @@ private:
     gis::Map& m_map;
     QString m_workFolder;
     QStringList m_captions;
+    QStringList m_damaged;
 };
 
 extern TKvLayersModule* KvLayersModule;

@@ -110,6 +110,14 @@ protected:
 const QString kQuestion = QStringLiteral(
     "Невозможно соединиться с базой данных!\rВозможно, настройки указаны ошибочно.\rИзменить настройки?");
 
+// The question with the engine's reason for a database that cannot be opened, between its
+// first line and the rest.
+QString questionWithReason(const QString& reason)
+{
+    return QStringLiteral("Невозможно соединиться с базой данных!\rПричина: ") + reason
+        + QStringLiteral("\rВозможно, настройки указаны ошибочно.\rИзменить настройки?");
+}
+
 } // namespace
 
 TEST_F(StartupTest, MissingSettingsFileEndsTheStartBeforeAnyConnection)
@@ -117,7 +125,7 @@ TEST_F(StartupTest, MissingSettingsFileEndsTheStartBeforeAnyConnection)
     TKvAppModule module;
     EXPECT_FALSE(module.Start(program.folder));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Файл настройки не найден!Продолжение работы невозможно."));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Файл настройки не найден! Продолжение работы невозможно."));
     EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка!"));
     EXPECT_EQ(shown[0].icon, MessageBox::Icon::None);
     EXPECT_EQ(KvIBDBModule, nullptr);
@@ -133,7 +141,7 @@ TEST_F(StartupTest, UnreadableSettingsFileEndsTheStart)
     EXPECT_FALSE(module.Start(program.folder));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              QStringLiteral("Файл настройки недоступен или содержит ошибку!Продолжение работы невозможно."));
+              QStringLiteral("Файл настройки недоступен или содержит ошибку! Продолжение работы невозможно."));
 }
 
 TEST_F(StartupTest, WrongDatabaseAnsweredNoEndsWithTheConnectionMessage)
@@ -143,11 +151,17 @@ TEST_F(StartupTest, WrongDatabaseAnsweredNoEndsWithTheConnectionMessage)
     TKvAppModule module;
     EXPECT_FALSE(module.Start(program.folder));
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, kQuestion);
+    // The engine's own reason names the file that could not be opened.
+    const QString& question = shown[0].text;
+    const qsizetype from = question.indexOf(QStringLiteral("Причина: "));
+    ASSERT_GT(from, 0) << question.toStdString();
+    const QString reason = question.mid(from + 9).section(QStringLiteral("\rВозможно"), 0, 0);
+    EXPECT_TRUE(reason.contains(QStringLiteral("missing.fdb"))) << reason.toStdString();
+    EXPECT_EQ(question, questionWithReason(reason));
     EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка!"));
     EXPECT_EQ(shown[0].icon, MessageBox::Icon::Error);
     EXPECT_EQ(shown[0].buttons, MessageBox::Buttons::YesNo);
-    EXPECT_EQ(shown[1].text, QStringLiteral("Невозможно соединиться с базой данных!Продолжение работы невозможно."));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Невозможно соединиться с базой данных! Продолжение работы невозможно."));
     EXPECT_EQ(dialogs, 0);
 }
 
@@ -166,7 +180,8 @@ TEST_F(StartupTest, YesShowsTheSettingsDialogAndTriesAgainWithItsValues)
     ASSERT_TRUE(module.Start(program.folder));
     EXPECT_EQ(dialogs, 1);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, kQuestion);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Невозможно соединиться с базой данных!\rПричина: ")));
+    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("\rВозможно, настройки указаны ошибочно.\rИзменить настройки?")));
     EXPECT_TRUE(KvIBDBModule->Database().isConnected());
     EXPECT_EQ(KvIBDBModule->Database().databaseName(), QStringLiteral("localhost:") + database.path());
 }
@@ -313,6 +328,49 @@ TEST_F(StartupTest, KnownDatabaseFailuresAreToldInWords)
     QFile log(program.folder + QStringLiteral("kv_errors.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(forms::fromCp1251(log.readAll()).contains(QStringLiteral("something else")));
+}
+
+TEST_F(StartupTest, ADamagedLayerIsNamedInRussianAndTheStartGoesOnWithoutIt)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("Kv.db"));
+    QProcess builder;
+    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
+                  {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
+    ASSERT_TRUE(builder.waitForFinished(120000));
+    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    QString caption;
+    {
+        db::Database database;
+        database.setDatabaseName(path);
+        database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=WIN1251")});
+        database.connect();
+        db::Transaction transaction(&database);
+        db::Query query;
+        query.setTransaction(&transaction);
+        query.setSql(QStringLiteral("SELECT VISIBLE_NAME FROM LAYERS WHERE NAME='STREETS'"));
+        query.open();
+        caption = query.field(0).asString();
+        query.close();
+        // The streets layer's stored files, damaged.
+        query.setSql(QStringLiteral("UPDATE LOCAL_LAYERS SET EZX='x', EZD='x', DBF='x' "
+                                    "WHERE LAYERS_ID=(SELECT ID FROM LAYERS WHERE NAME='STREETS')"));
+        query.execSQL();
+        transaction.commit();
+    }
+    program.writeSettings(path);
+
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Слой «%1» (STREETS) повреждён и не загружен. Программа продолжит работу без него.")
+                                 .arg(caption));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Внимание!"));
+    gis::Map& map = KvGISModule->GetGIS();
+    EXPECT_EQ(map.layerByName(QStringLiteral("STREETS")), nullptr);
+    for (const char* name : {"CITYBORDER", "CITYWARDS", "NET500", "NET2000", "CADASTRAL_BLOCKS", "LOTS"})
+        EXPECT_NE(map.layerByName(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(KvStreetsModule->IsOpen());
 }
 
 TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)

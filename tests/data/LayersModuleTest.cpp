@@ -175,6 +175,19 @@ TEST_F(LayersTest, AStoredLayerWithoutFilesEndsTheLoad)
     }
 }
 
+TEST_F(LayersTest, ADamagedStoredLayerIsLeftOutAndNamed)
+{
+    addStoredLayer(1, QStringLiteral("CITYBORDER"), QStringLiteral("Граница"), {{{0, 0}, {1, 0}}});
+    addLayerRow(2, QStringLiteral("STREETS"), QStringLiteral("Улицы"), 1);
+    addFilesRow(2, {QByteArray("x"), QByteArray("x"), QByteArray("x"), QByteArray("x"), QByteArray("x"), QByteArray("x")});
+    addStoredLayer(3, QStringLiteral("NET500"), QStringLiteral("Сетка 1:500"), {{{0, 0}, {1, 0}}});
+    TKvLayersModule layers(map, workFolder());
+    ASSERT_NO_THROW(layers.LoadLayers());
+    EXPECT_EQ(mapLayerNames(), (QStringList{"CITYBORDER", "NET500"}));
+    EXPECT_EQ(layers.Captions(), (QStringList{"CITYBORDER=Граница", "NET500=Сетка 1:500"}));
+    EXPECT_EQ(layers.DamagedLayers(), QStringList{QStringLiteral("Слой «Улицы» (STREETS) повреждён и не загружен.")});
+}
+
 TEST_F(LayersTest, ALayerNameNeverLeavesTheWorkFolder)
 {
     QTemporaryDir outside;
