@@ -15,9 +15,16 @@ void apply(QTableView& view)
     view.verticalHeader()->setDefaultSectionSize(height);
 }
 
+// Found again by its object name: the class has no meta-object of its own to look it up by.
+const QString kWatcherName = QStringLiteral("kvRowHeightFontWatcher");
+
 class FontWatcher : public QObject {
 public:
-    explicit FontWatcher(QTableView& view) : QObject(&view) { view.installEventFilter(this); }
+    explicit FontWatcher(QTableView& view) : QObject(&view)
+    {
+        setObjectName(kWatcherName);
+        view.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -38,7 +45,7 @@ int rowHeightForFont(const QTableView& view)
 void sizeRowsToFont(QTableView& view)
 {
     apply(view);
-    if (!view.findChild<FontWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!view.findChild<QObject*>(kWatcherName, Qt::FindDirectChildrenOnly))
         new FontWatcher(view);
 }
 
