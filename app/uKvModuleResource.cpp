@@ -83,7 +83,7 @@ const Picture kImages[TKvResourceModule::imageCount] = {
     {"edit-find", Qt::darkBlue},                       {"zoom-fit-best", Qt::darkCyan, G::ZoomRect},
     {"zoom-original", Qt::darkCyan, G::ZoomAll},       {"view-restore", Qt::darkMagenta, G::Pan},
     {"accessories-text-editor", Qt::darkBlue, G::Edit}, {"document-save", Qt::darkBlue, G::Document},
-    {"document-open", Qt::darkYellow, G::Folder},      {"insert-image", Qt::darkGreen},
+    {"document-open", Qt::darkYellow, G::Folder},      {"insert-image", Qt::darkGreen, G::Overview},
     {"go-jump", Qt::red, G::Locate},                   {"edit-delete", Qt::darkRed},
     {"emblem-default", Qt::darkGreen},                 {"edit-undo", Qt::darkRed, G::Back},
     {"help-browser", kInfoBlue, G::Info},              {"x-office-spreadsheet", Qt::darkGreen, G::Spreadsheet},

@@ -10,11 +10,20 @@
 #include "data/uKvModuleLayers.h"
 #include "data/uKvModuleLots.h"
 #include "kit/forms/widgets/ElidingDelegate.h"
+#include "kit/forms/widgets/FontSubstitution.h"
+#include "kit/forms/widgets/ValueListEditor.h"
 #include "kit/forms/widgets/StatusBar.h"
 #include "kit/gis/DrawBox.h"
 #include "kit/gis/Layer.h"
 #include "kit/gis/PolyEntities.h"
+#include "tests/support/TextFit.h"
+#include "ui/uDBGrid.h"
 #include "ui/uKvGISView.h"
+#include "ui/uKvLayerControl.h"
+#include "ui/uKvLayerSideBar.h"
+#include "data/uKvDataSet.h"
+#include <QTreeWidget>
+#include <optional>
 #include "kit/gis/Map.h"
 #include "map/uKvModuleGIS.h"
 #include "reports/uKvReportClasses.h"
@@ -500,5 +509,131 @@ TEST_F(StartupTest, DemoTownStatusBarNamesTheStreetTheBorderAndTheDistrictUnderT
     }
     EXPECT_NE(label("CITYWARDS", 1), label("CITYWARDS", districts.recordCount()));
     KvLotsModule->SetLotCardHook(nullptr); // the card's map view goes with the window
+    KvGISView = nullptr;
+}
+
+// The demo town's longest values in the main window's point grid, property list, status panels
+// and layer side bar: each shown whole, or cut at its end with "…" and named whole in its tool
+// tip; coordinates always whole. Measured with the widgets' own fonts, the program's font rule on.
+TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
+{
+    forms::installApplicationFont(QStringLiteral("Tahoma"), 8);
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("Kv.db"));
+    QProcess builder;
+    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
+                  {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
+    ASSERT_TRUE(builder.waitForFinished(120000));
+    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    program.writeSettings(path);
+
+    TKvAppModule module;
+    ASSERT_TRUE(module.Start(program.folder));
+    TKvGISView view;
+    KvGISView = &view;
+    module.AfterMainForm(true);
+    view.setGeometry(40, 30, 960, 720);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    gis::Map& map = KvGISModule->GetGIS();
+    const gis::Layer& lots = *map.layerByName(QStringLiteral("LOTS"));
+    const gis::Layer& streets = *map.layerByName(QStringLiteral("STREETS"));
+    const gis::Layer& districts = *map.layerByName(QStringLiteral("CITYWARDS"));
+    const QFontMetrics grid = view.dbgPoints->fontMetrics();
+    const QFontMetrics list = view.ListEditor->fontMetrics();
+
+    // The lots whose texts are widest in each of the property rows and whose points are widest.
+    struct Widest {
+        const char* what;
+        int recNo = 0;
+        int width = -1;
+    };
+    Widest widest[] = {{"address"}, {"area"}, {"executor"}, {"number"}, {"coordinates"}};
+    for (int recNo = 1; recNo <= lots.recordCount(); ++recNo) {
+        const gis::Entity* lot = lots.entityAt(recNo);
+        if (!lot)
+            continue;
+        const int id = lot->id();
+        const int widths[] = {
+            list.horizontalAdvance(KvLotsModule->LotValue(id, QStringLiteral("ADDRESS")).toString()),
+            list.horizontalAdvance(KvLotsModule->LotValue(id, QStringLiteral("AREA")).toString()),
+            list.horizontalAdvance(KvLotsModule->LotValue(id, QStringLiteral("EXECUTOR")).toString()),
+            list.horizontalAdvance(KvLotsModule->LotValue(id, QStringLiteral("LOT_NUMBER")).toString()),
+            [&] {
+                int w = 0;
+                const gis::Vector& points = dynamic_cast<const gis::VectorEntity&>(*lot).points();
+                for (int k = 0; k < points.count(); ++k)
+                    w = std::max({w, grid.horizontalAdvance(QString::asprintf("%.2f", points.x(k))),
+                                  grid.horizontalAdvance(QString::asprintf("%.2f", points.y(k)))});
+                return w;
+            }(),
+        };
+        for (std::size_t k = 0; k < std::size(widest); ++k)
+            if (widths[k] > widest[k].width)
+                widest[k] = {widest[k].what, recNo, widths[k]};
+    }
+
+    for (const Widest& w : widest) {
+        SCOPED_TRACE(w.what);
+        ASSERT_GT(w.recNo, 0);
+        // A click inside the lot, clear of the streets, picks it alone and fills its rows.
+        const gis::Box box = lots.recordExtent(w.recNo);
+        view.MainView->setView(box.x1 - 20, box.y1 - 20, box.x2 + 20, box.y2 + 20);
+        const double pixel = view.MainView->toMap(QPointF(1, 0)).x - view.MainView->toMap(QPointF(0, 0)).x;
+        std::optional<gis::Point> inside;
+        for (double fx = 0.2; fx < 0.85 && !inside; fx += 0.05)
+            for (double fy = 0.2; fy < 0.85 && !inside; fy += 0.05) {
+                const gis::Point p{box.x1 + fx * (box.x2 - box.x1), box.y1 + fy * (box.y2 - box.y1)};
+                if (lots.pick(p, 0, false) == std::vector<int>{w.recNo} && streets.pick(p, 4 * pixel, true).empty())
+                    inside = p;
+            }
+        ASSERT_TRUE(inside);
+        QTest::mouseClick(view.MainView, Qt::LeftButton, Qt::NoModifier, view.MainView->toPixel(*inside).toPoint());
+        ASSERT_EQ(view.TreeView->topLevelItemCount(), 1);
+        QTreeWidgetItem* lot = view.TreeView->topLevelItem(0);
+        ASSERT_GT(lot->childCount(), 0);
+        EXPECT_EQ(view.ListEditor->rowCount(), 5);
+        const testsupport::FitCount rows = testsupport::expectCellsShownWhole(*view.ListEditor, "property list", {0});
+        // The widest address cannot fit its column: it is cut and named whole in its tool tip.
+        if (w.what == std::string("address"))
+            EXPECT_GE(rows.cut, 1);
+        // Every contour's points in the grid: the coordinates whole, the rest whole or cut.
+        for (int c = 0; c < lot->childCount(); ++c) {
+            view.TreeView->setCurrentItem(lot->child(c));
+            ASSERT_TRUE(view.PointSet->isActive());
+            testsupport::expectCellsShownWhole(*view.dbgPoints, "point grid", {0, 1, 2});
+        }
+    }
+
+    // The status panels with the town's widest coordinates and its widest labels.
+    const gis::Box town = map.layerByName(QStringLiteral("CITYBORDER"))->extent();
+    view.MainView->setView(town.x1, town.y1, town.x2, town.y2);
+    auto* coordinates = view.StatusBar->findChild<QLabel*>(QStringLiteral("panel0"));
+    auto* label = view.StatusBar->findChild<QLabel*>(QStringLiteral("panel2"));
+    ASSERT_TRUE(coordinates && label);
+    for (const gis::Point& corner : {gis::Point{town.x2, town.y2}, gis::Point{town.x1, town.y1}}) {
+        view.StatusBar->setPanelText(0, KvCoordinatesText(corner.y, corner.x));
+        EXPECT_TRUE(testsupport::expectLabelShowsWhole(*coordinates, view.StatusBar->panelText(0), "coordinates"));
+    }
+    for (const gis::Layer* layer : {&streets, &districts}) {
+        QString longest;
+        for (int recNo = 1; recNo <= layer->recordCount(); ++recNo) {
+            forms::Variant value;
+            KvLayersModule->GetLayerLabel(layer->name(), recNo, value);
+            if (label->fontMetrics().horizontalAdvance(value.toString()) > label->fontMetrics().horizontalAdvance(longest))
+                longest = value.toString();
+        }
+        view.StatusBar->setPanelText(2, longest);
+        testsupport::expectLabelShowsWhole(*label, longest, "label of " + layer->name().toStdString());
+    }
+
+    // The side bar's rows with the town's layer captions.
+    ASSERT_EQ(KvLayersModule->LayerCount(), 7);
+    for (int i = 0; i < KvLayersModule->LayerCount(); ++i) {
+        const TKvLayerControlFrame* row = view.LayerSideBar->LayerControl(KvLayersModule->LayerNameAt(i));
+        ASSERT_NE(row, nullptr);
+        testsupport::expectLabelShowsWhole(*row->lName, KvLayersModule->LayerCaptionAt(i), "side bar");
+    }
+    KvLotsModule->SetLotCardHook(nullptr);
     KvGISView = nullptr;
 }

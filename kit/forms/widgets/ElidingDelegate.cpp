@@ -115,13 +115,18 @@ void useElidingCells(QAbstractItemView& view)
         view.setItemDelegate(new ElidingDelegate(&view));
 }
 
+int labelTextWidth(const QLabel& label)
+{
+    // A framed label without an indent of its own indents its text by half an "x".
+    int indent = label.indent();
+    if (indent < 0)
+        indent = label.frameWidth() > 0 ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    return label.contentsRect().width() - 2 * label.margin() - indent;
+}
+
 void setElidedLabelText(QLabel& label, const QString& text)
 {
-    const QMargins margins = label.contentsMargins();
-    const int frame = label.frameWidth();
-    const int width = label.width() - margins.left() - margins.right() - 2 * frame - 2 * label.margin()
-                      - (label.indent() > 0 ? label.indent() : 0);
-    const QString shown = elideEnd(text, label.fontMetrics(), width);
+    const QString shown = elideEnd(text, label.fontMetrics(), labelTextWidth(label));
     label.setText(shown);
     label.setToolTip(shown == text ? QString() : text);
 }

@@ -40,6 +40,8 @@ QString shownCellText(const QAbstractItemView& view, const QModelIndex& index);
 // Puts an ElidingDelegate on the view and makes its elision cut at the end.
 void useElidingCells(QAbstractItemView& view);
 
+// The width a label gives its text.
+int labelTextWidth(const QLabel& label);
 // A fixed-width label that shows `text` cut at the end to its width, the whole text as its
 // tool tip when cut (none otherwise). Call again after the label's width or font changes.
 void setElidedLabelText(QLabel& label, const QString& text);

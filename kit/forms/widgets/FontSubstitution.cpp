@@ -28,6 +28,8 @@ QFont formFont(const QString& family, double points)
 {
     QFont font(family);
     font.setPixelSize(pointsToPixels(points));
+    // Hinted to whole pixels as the platform drew its forms: "11698.75" takes 45 pixels, not 47.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
