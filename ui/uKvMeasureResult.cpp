@@ -122,7 +122,7 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
     btnGo->setFixedHeight(fontMetrics().height() + editHeight);
 
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setContentsMargins(3, 4, 3, 4);
     layout->setVerticalSpacing(0);
     layout->setHorizontalSpacing(4);
     int row = 0;
@@ -132,7 +132,8 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
         layout->addWidget(field, row++, 0, 1, 2);
     }
     layout->addWidget(heading, row++, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Расстояние, м"), this), row++, 0);
+    // The button stands at the right of the distance and its caption, over the caption's row.
+    layout->addWidget(new QLabel(QStringLiteral("Расстояние, м"), this), row++, 0, 1, 2);
     layout->addWidget(edNewLength, row++, 0, Qt::AlignLeft);
     layout->addWidget(btnGo, row - 2, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(new QLabel(QStringLiteral("Азимут"), this), row++, 0, 1, 2);
@@ -146,6 +147,7 @@ TfrmMeasureResult::TfrmMeasureResult(QWidget* parent) : QWidget(parent, Qt::Tool
     azimuth->addStretch();
     layout->addLayout(azimuth, row, 0, 1, 2);
     layout->setRowStretch(row + 1, 1);
+    btnGo->raise();
     // The designed client size; the rows above fit it.
     setFixedSize(167, 185);
 

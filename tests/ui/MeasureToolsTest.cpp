@@ -8,6 +8,7 @@
 #include "kit/gis/Map.h"
 #include "ui/uKvMeasureCommand.h"
 #include "ui/uKvMeasureResult.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -63,9 +64,21 @@ TEST_F(MeasureWindowTest, ValuesAreWrittenWithTwoDecimalsAndNegativeOnesLeaveThe
     }
     TfrmMeasureResult* form = MeasureResultForm();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Намеряли"));
-    // The designed client size, or what the substituted font needs beyond it.
-    EXPECT_GE(form->width(), 167);
-    EXPECT_GE(form->height(), 185);
+    // The designed client size, kept with the program's form font: every label and edit lies
+    // inside it and shows its whole text.
+    EXPECT_EQ(form->size(), QSize(167, 185));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        SCOPED_TRACE(child->objectName().toStdString());
+        EXPECT_TRUE(form->rect().contains(child->geometry())) << child->metaObject()->className();
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            EXPECT_GE(label->height(), label->fontMetrics().height());
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(child))
+            EXPECT_GE(edit->height(), edit->fontMetrics().height() + 4);
+    }
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     for (QLineEdit* e : {form->edArea, form->edLength, form->edLastLength})
         EXPECT_TRUE(e->isReadOnly());

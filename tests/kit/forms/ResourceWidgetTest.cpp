@@ -43,12 +43,12 @@ TEST(ResourceWidget, FormFontsTakeTheirSizesInPixelsInTheNarrowFaces)
         const char* family;
         double points;
         int pixels;
-        int widthOfCoordinate; // "11698.75", within a pixel or two
+        int widthOfCoordinate; // "11698.75", within a pixel
     };
     const Case cases[] = {
-        {"Tahoma", 8, 11, 46},
-        {"MS Sans Serif", 8, 11, 46},
-        {"Tahoma", 10, 13, 56},
+        {"Tahoma", 8, 11, 45},
+        {"MS Sans Serif", 8, 11, 45},
+        {"Tahoma", 10, 13, 53},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
@@ -56,7 +56,7 @@ TEST(ResourceWidget, FormFontsTakeTheirSizesInPixelsInTheNarrowFaces)
         EXPECT_EQ(font.family(), QLatin1String(c.family));
         EXPECT_EQ(font.pixelSize(), c.pixels);
         EXPECT_EQ(QFontInfo(font).pixelSize(), c.pixels);
-        EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(QStringLiteral("11698.75")), c.widthOfCoordinate, 2);
+        EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(QStringLiteral("11698.75")), c.widthOfCoordinate, 1);
     }
     const QFont before = QApplication::font();
     forms::installApplicationFont(QStringLiteral("Tahoma"), 8);
