@@ -1,16 +1,22 @@
 #include "reports/uKvPageExport.h"
-#include "kit/forms/core/Errors.h"
+#include "kit/gis/DxfExport.h"
+#include "kit/gis/EmfPaintDevice.h"
 #include "kit/gis/PreviewBox.h"
 
-namespace {
+// The page view's paper is the current printer's (its resolution, page area and margins),
+// so both files show the page as printing draws it.
 
-// The file exports are not built into this program yet.
-[[noreturn]] void ExportNotAvailable()
+void KvExportPageEmf(gis::PreviewBox& Box, const QString& FileName)
 {
-    throw forms::Error(QStringLiteral("Внутренняя ошибка приложения!\rОбратитесь к разработчику."));
+    gis::exportPageToEmf(FileName, Box.pageMap(), &Box, Box.pageLayout());
 }
 
-} // namespace
-
-void KvExportPageEmf(gis::PreviewBox&, const QString&) { ExportNotAvailable(); }
-void KvExportPageDxf(gis::PreviewBox&, const QString&) { ExportNotAvailable(); }
+void KvExportPageDxf(gis::PreviewBox& Box, const QString& FileName)
+{
+    gis::DxfExport exporter(Box.pageMap(), &Box, Box.pageLayout());
+    std::vector<gis::DxfExport::LayerRef> layers;
+    for (int i = 0; i < Box.pageMap().layerCount(); ++i)
+        layers.push_back({Box.pageMap().layerAt(i)->name(), Box.pageMap().layerAt(i)});
+    exporter.setLayers(std::move(layers));
+    exporter.exportFile(FileName);
+}

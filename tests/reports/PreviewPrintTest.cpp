@@ -49,22 +49,16 @@ protected:
             outDir.remove(f);
         PreviewWindowTest::TearDown();
     }
-    // The PDF of this test's finished job (cups-pdf writes it when the job ends).
+    // The PDF of this test's job, once the queue has no job left (cups-pdf has ended).
     QString waitForPdf(int count)
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 60000) {
+        while (t.elapsed() < 120000) {
             const QFileInfoList files = outDir.entryInfoList({jobTitle + QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-            if (int(files.size()) >= count) {
-                const QFileInfo newest = files.first();
-                // Wait until the file stops growing.
-                const qint64 size = newest.size();
-                QTest::qWait(300);
-                if (size > 0 && QFileInfo(newest.filePath()).size() == size)
-                    return newest.filePath();
-            }
-            QTest::qWait(100);
+            if (int(files.size()) >= count && run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queueName}).trimmed().isEmpty())
+                return files.first().filePath();
+            QTest::qWait(200);
         }
         return QString();
     }
