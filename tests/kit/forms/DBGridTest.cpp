@@ -369,6 +369,32 @@ TEST(DBGridTest, KeysReachTheOwnerFirstAndInsertDeleteAreLeftToIt)
     EXPECT_EQ(w.data.recNo(), 3);
 }
 
+// The owner's typed-character rule replaces every character typed into a cell, in the key
+// that opens the editor and in the editor; a null character enters nothing.
+TEST(DBGridTest, TypedCharactersGoThroughTheOwnersRule)
+{
+    struct Case {
+        const char* typed;
+        const char* entered;
+    };
+    const Case cases[] = {{"ab", "bb"}, {"xa", "b"}, {"axax", "bb"}, {"Дом", "Дом"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GridWindow w;
+        std::vector<QChar> seen;
+        w.grid->onKeyPress = [&](QChar typed) {
+            seen.push_back(typed);
+            return typed == QLatin1Char('a') ? QChar(QLatin1Char('b')) : typed == QLatin1Char('x') ? QChar() : typed;
+        };
+        w.click(1, 1);
+        w.type(QString::fromUtf8(c.typed));
+        ASSERT_NE(w.editor(), nullptr);
+        EXPECT_EQ(w.editor()->text(), QString::fromUtf8(c.entered));
+        // Each key once: the replacement is not run through the rule again.
+        EXPECT_EQ(seen.size(), std::size_t(QString::fromUtf8(c.typed).size()));
+    }
+}
+
 TEST(DBGridTest, ReadOnlyColumnsAndEditingOffRefuseTyping)
 {
     struct Case {
