@@ -12,6 +12,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
@@ -156,32 +157,39 @@ private:
         return row <= range->getRows()->getCount() && column <= range->getColumns()->getCount();
     }
 
-    // The text cells of the active sheet whose text holds `what`.
+    // The text cells of the active sheet whose text holds `what`. The texts are read a block
+    // of text cells at a time, so a sheet of many filled cells costs few calls.
     std::vector<TextCell> textCellsHolding(const QString& what) const
     {
         std::vector<TextCell> result;
-        Reference<css::sheet::XCellRangesQuery> query(activeSheet(), UNO_QUERY_THROW);
+        const Reference<XSpreadsheet> sheet = activeSheet();
+        Reference<css::sheet::XCellRangesQuery> query(sheet, UNO_QUERY_THROW);
         Reference<css::sheet::XSheetCellRanges> ranges = query->queryContentCells(css::sheet::CellFlags::STRING);
         if (!ranges.is())
             return result;
-        Reference<css::container::XEnumerationAccess> cells = ranges->getCells();
-        if (!cells.is())
-            return result;
-        Reference<css::container::XEnumeration> each = cells->createEnumeration();
-        while (each->hasMoreElements()) {
-            Reference<XCell> cell(each->nextElement(), UNO_QUERY);
-            if (!cell.is())
-                continue;
-            QString text = cellString(cell);
-            if (!text.contains(what, Qt::CaseSensitive))
-                continue;
-            const css::table::CellAddress address =
-                Reference<css::sheet::XCellAddressable>(cell, UNO_QUERY_THROW)->getCellAddress();
-            result.push_back({cell, int(address.Row), int(address.Column), std::move(text)});
+        const Sequence<css::table::CellRangeAddress> blocks = ranges->getRangeAddresses();
+        for (const css::table::CellRangeAddress& block : blocks) {
+            Reference<css::sheet::XCellRangeData> data(
+                sheet->getCellRangeByPosition(block.StartColumn, block.StartRow, block.EndColumn, block.EndRow),
+                UNO_QUERY_THROW);
+            const Sequence<Sequence<Any>> rows = data->getDataArray();
+            for (sal_Int32 r = 0; r < rows.getLength(); ++r) {
+                const Sequence<Any>& cells = rows[r];
+                for (sal_Int32 c = 0; c < cells.getLength(); ++c) {
+                    rtl::OUString value;
+                    if (!(cells[c] >>= value))
+                        continue;
+                    QString text = toQString(value);
+                    if (!text.contains(what, Qt::CaseSensitive))
+                        continue;
+                    const int row = int(block.StartRow + r);
+                    const int column = int(block.StartColumn + c);
+                    result.push_back({sheet->getCellByPosition(column, row), row, column, std::move(text)});
+                }
+            }
         }
         return result;
     }
-
 };
 
 } // namespace

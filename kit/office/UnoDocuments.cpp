@@ -125,7 +125,6 @@ bool UnoDocuments::isAlive() noexcept
         return false;
     try {
         // A closed document or a broken connection throws here.
-        m_current->getURL();
         return m_current->getCurrentController().is();
     } catch (...) {
         return false;

@@ -44,7 +44,7 @@ public:
         return guarded(QStringLiteral("Невозможно заменить текст в документе"), [&] {
             if (find.isEmpty())
                 return false;
-            Search search(document(), find);
+            Search& search = searchFor(find);
             Reference<XTextRange> match = search.next(m_copyStart);
             if (!match.is())
                 return false;
@@ -58,7 +58,7 @@ public:
         return guarded(QStringLiteral("Невозможно заменить текст в документе"), [&] {
             if (find.isEmpty())
                 return 0;
-            Search search(document(), find);
+            Search& search = searchFor(find);
             int count = 0;
             Reference<XTextRange> match = search.next(m_copyStart);
             while (match.is()) {
@@ -111,18 +111,20 @@ private:
     // Matches in the body of the document, tables included, in document order.
     class Search {
     public:
-        Search(const Reference<css::text::XTextDocument>& document, const QString& find)
-            : m_searchable(document, UNO_QUERY_THROW), m_body(document->getText()),
+        explicit Search(const Reference<css::text::XTextDocument>& document)
+            : m_document(document), m_searchable(document, UNO_QUERY_THROW), m_body(document->getText()),
               m_compare(m_body, UNO_QUERY_THROW)
         {
             m_descriptor = m_searchable->createSearchDescriptor();
-            m_descriptor->setSearchString(toOUString(find));
             Reference<css::beans::XPropertySet> options(m_descriptor, UNO_QUERY_THROW);
             options->setPropertyValue(ascii("SearchCaseSensitive"), Any(true));
             options->setPropertyValue(ascii("SearchRegularExpression"), Any(false));
             options->setPropertyValue(ascii("SearchWords"), Any(false));
             options->setPropertyValue(ascii("SearchSimilarity"), Any(false));
         }
+
+        bool searches(const Reference<css::frame::XModel>& model) const { return m_document == model; }
+        void setFind(const QString& find) { m_descriptor->setSearchString(toOUString(find)); }
 
         // The first match after `after`, or from the start when after is null.
         Reference<XTextRange> next(const Reference<XTextRange>& after)
@@ -164,11 +166,22 @@ private:
             }
         }
 
+        Reference<css::text::XTextDocument> m_document;
         Reference<css::util::XSearchable> m_searchable;
         Reference<XText> m_body;
         Reference<css::text::XTextRangeCompare> m_compare;
         Reference<css::util::XSearchDescriptor> m_descriptor;
     };
+
+    // The search over the current document, made once per document, looking for `find`.
+    Search& searchFor(const QString& find)
+    {
+        const Reference<css::frame::XModel> model = m_documents.current();
+        if (!m_search || !m_search->searches(model))
+            m_search.emplace(Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW));
+        m_search->setFind(find);
+        return *m_search;
+    }
 
     Reference<css::text::XTextDocument> document() const
     {
@@ -178,6 +191,11 @@ private:
     // Puts the replacement over the range; returns a collapsed range after the new text.
     static Reference<XTextRange> replaceRange(const Reference<XTextRange>& range, const QString& replacement)
     {
+        if (!replacement.contains(QLatin1Char('\r')) && !replacement.contains(QLatin1Char('\n'))) {
+            // The range then spans the new text.
+            range->setString(toOUString(replacement));
+            return range->getEnd();
+        }
         Reference<XText> text = range->getText();
         Reference<XTextCursor> cursor = text->createTextCursorByRange(range);
         cursor->setString(rtl::OUString());
@@ -221,6 +239,7 @@ private:
         return Reference<XTextRange>(cursor.get());
     }
 
+    std::optional<Search> m_search;
     std::optional<QTemporaryDir> m_copyFolder;
     QString m_copyPath;
     int m_copyParagraphs = 0;
