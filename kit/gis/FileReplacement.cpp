@@ -1,12 +1,10 @@
 #include "kit/gis/FileReplacement.h"
+#include "kit/forms/core/SafeFile.h"
 #include "kit/gis/Errors.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace gis {
 
@@ -15,19 +13,17 @@ FileReplacement::FileReplacement(const QString& finalPath) : m_finalPath(finalPa
     const QFileInfo info(finalPath);
     if (info.fileName().isEmpty() || info.isDir())
         throw Error(QStringLiteral("Не удалось записать файл «%1»: это не имя файла").arg(finalPath));
-    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("kv-write-XXXXXX")));
     temp.setAutoRemove(false);
     if (!temp.open())
         throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(finalPath, temp.errorString()));
-    // Readable by others as a file saved in place would be (QTemporaryFile makes it private).
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     m_tempPath = temp.fileName();
     temp.close();
 }
 
 FileReplacement::~FileReplacement()
 {
-    if (!m_committed && !m_tempPath.isEmpty())
+    if (!m_tempPath.isEmpty())
         QFile::remove(m_tempPath);
 }
 
@@ -35,11 +31,17 @@ QByteArray FileReplacement::tempPathBytes() const { return QFile::encodeName(m_t
 
 void FileReplacement::commit()
 {
-    // rename() replaces an existing file in one step (QFile::rename refuses to).
-    if (std::rename(tempPathBytes().constData(), QFile::encodeName(m_finalPath).constData()) != 0)
-        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2")
-                        .arg(m_finalPath, QString::fromLocal8Bit(std::strerror(errno))));
-    m_committed = true;
+    QFile temp(m_tempPath);
+    if (!temp.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(m_finalPath, temp.errorString()));
+    const QByteArray bytes = temp.readAll();
+    if (temp.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(m_finalPath, temp.errorString()));
+    try {
+        forms::writeFileSafely(m_finalPath, bytes);
+    } catch (const forms::FileWriteError& error) {
+        throw Error(error.message());
+    }
 }
 
 } // namespace gis

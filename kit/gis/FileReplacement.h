@@ -1,8 +1,8 @@
 #pragma once
-// A file written by a library that takes a path: it is written under a temporary name in the
-// folder of its final path; commit() renames it over the final path in one step. Without a
-// commit the temporary file is removed, so a failed write leaves nothing under the final name
-// and an older file there stays as it was.
+// A file written by a library that takes a path: the library writes a private temporary file
+// in the system's temporary folder; commit() puts its bytes at the final path through the
+// safe write (checked, synced, the old file kept on failure). Without a commit the temporary
+// file is removed, so a failed write leaves an older file at the final path as it was.
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +10,8 @@ namespace gis {
 
 class FileReplacement {
 public:
-    // Creates the empty temporary file; a folder that cannot take it throws Error.
+    // Creates the empty temporary file; throws Error when the final path names no file or
+    // the temporary file cannot be made.
     explicit FileReplacement(const QString& finalPath);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -20,13 +21,12 @@ public:
     const QString& tempPath() const { return m_tempPath; }
     // The temporary path in the file system's encoding, for C interfaces.
     QByteArray tempPathBytes() const;
-    // Renames the temporary file over the final path; failure throws Error.
+    // Writes the temporary file's bytes at the final path; failure throws Error.
     void commit();
 
 private:
     QString m_finalPath;
     QString m_tempPath;
-    bool m_committed = false;
 };
 
 } // namespace gis

@@ -1,7 +1,7 @@
 #include "kit/rtf/Error.h"
 #include "kit/rtf/Rtf.h"
+#include "kit/forms/core/SafeFile.h"
 #include <QFile>
-#include <QSaveFile>
 
 namespace rtf {
 
@@ -19,10 +19,11 @@ void readRtfFile(const QString& path, QTextDocument* into)
 void writeRtfFile(const QString& path, const QTextDocument& document)
 {
     // A failed write leaves the old file as it was.
-    QSaveFile file(path);
-    const QByteArray bytes = writeRtf(document);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Невозможно записать файл %1: %2").arg(path, file.errorString()));
+    try {
+        forms::writeFileSafely(path, writeRtf(document));
+    } catch (const forms::FileWriteError& error) {
+        throw Error(error.message());
+    }
 }
 
 } // namespace rtf

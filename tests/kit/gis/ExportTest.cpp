@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "tests/support/ScratchMounts.h"
+#include <functional>
 #include <QUrl>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -367,6 +369,43 @@ TEST_F(Exports, EmfRenderedByLibreOfficeMatchesTheRenderedPage)
     // Outlines drawn by both, within two pixels (the office scales the picture into its page).
     EXPECT_GT(inkMatch(reference, 128, office, 230, 2), 0.9);
     EXPECT_GT(inkMatch(office, 128, reference, 230, 2), 0.9);
+}
+
+TEST_F(Exports, AFullDiskKeepsTheOldDxfAndEmfAndSaysSo)
+{
+    testmounts::SmallTmpfs disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QByteArray old(2000, 'o');
+    const QString dxf = disk.path() + QStringLiteral("plan.dxf");
+    const QString emf = disk.path() + QStringLiteral("plan.emf");
+    for (const QString& file : {dxf, emf}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    disk.fill();
+    const QStringList before = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+    const auto failureOf = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const Error& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    };
+    DxfExport exporter(sample->page, &sample->slotMaps, sample->layout);
+    const QString dxfFailure = failureOf([&] { exporter.exportFile(dxf); });
+    const QString emfFailure =
+        failureOf([&] { exportPageToEmf(emf, sample->page, &sample->slotMaps, sample->layout); });
+    for (const QString& failure : {dxfFailure, emfFailure})
+        EXPECT_TRUE(failure.contains(QStringLiteral("на диске нет места"))) << failure.toStdString();
+    for (const QString& file : {dxf, emf}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old) << file.toStdString();
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 TEST_F(Exports, EmfFailureLeavesNoFile)
