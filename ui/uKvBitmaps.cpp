@@ -29,27 +29,28 @@ QPixmap arrow(Direction direction)
     return pixmap;
 }
 
-// An open eye (visible layer) or a greyed eye struck through (hidden layer), 16 x 16.
+// An open eye (visible layer) or a greyed eye struck through (hidden layer), 14 x 14: narrow,
+// so that a layer's caption keeps as much of its row as it can.
 QPixmap eye(bool open)
 {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(14, 14);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = open ? QColor(Qt::black) : QColor(Qt::gray);
     QPainterPath lids;
-    lids.moveTo(1, 8);
-    lids.quadTo(8, 1, 15, 8);
-    lids.quadTo(8, 15, 1, 8);
+    lids.moveTo(0.5, 7);
+    lids.quadTo(7, 0.5, 13.5, 7);
+    lids.quadTo(7, 13.5, 0.5, 7);
     painter.setPen(QPen(ink, 1.2));
     painter.setBrush(open ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
     painter.drawPath(lids);
     painter.setPen(Qt::NoPen);
     painter.setBrush(open ? QColor(0, 0, 160) : QColor(Qt::gray));
-    painter.drawEllipse(QPointF(8, 8), 2.6, 2.6);
+    painter.drawEllipse(QPointF(7, 7), 2.4, 2.4);
     if (!open) {
-        painter.setPen(QPen(QColor(160, 0, 0), 1.6));
-        painter.drawLine(QPointF(2, 14), QPointF(14, 2));
+        painter.setPen(QPen(QColor(160, 0, 0), 1.5));
+        painter.drawLine(QPointF(1.5, 12.5), QPointF(12.5, 1.5));
     }
     return pixmap;
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-// The flat visibility button is as wide as its 16-pixel glyph and a pixel either side, so the
-// caption keeps as much of the row as it can.
-const int kButtonWidth = 18;
+// The flat visibility button is as wide as its 14-pixel glyph, so that the caption keeps as much
+// of the row as it can ("Кадастровые кварталы" needs 122 of the 123 pixels left).
+const int kButtonWidth = 14;
 const int kButtonHeight = 22;
 const int kMargin = 4;
 

@@ -632,7 +632,8 @@ TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
     for (int i = 0; i < KvLayersModule->LayerCount(); ++i) {
         const TKvLayerControlFrame* row = view.LayerSideBar->LayerControl(KvLayersModule->LayerNameAt(i));
         ASSERT_NE(row, nullptr);
-        testsupport::expectLabelShowsWhole(*row->lName, KvLayersModule->LayerCaptionAt(i), "side bar");
+        // The town's captions are all shown whole ("Кадастровые кварталы" the widest).
+        EXPECT_TRUE(testsupport::expectLabelShowsWhole(*row->lName, KvLayersModule->LayerCaptionAt(i), "side bar"));
     }
     KvLotsModule->SetLotCardHook(nullptr);
     KvGISView = nullptr;
