@@ -152,6 +152,9 @@ void TKvCadastralBlocksModule::UpdateBlock(gis::Entity& Block)
         query.paramByName(QStringLiteral("NAME")).setString(forms::trim(block.GetBlockName()));
         query.paramByName(QStringLiteral("ID")).setInt(block.id());
         query.execSQL();
+        if (query.rowsAffected() == 0)
+            throw TKvOperatorError(QStringLiteral("Квартал удалён на другом рабочем месте. Изменения не сохранены.\r"
+                                                  "Обновите данные."));
         query.setSql(QStringLiteral("DELETE FROM CADASTRAL_BLOCK_POINTS WHERE BLOCK_ID=:ID"));
         query.paramByName(QStringLiteral("ID")).setInt(block.id());
         query.execSQL();

@@ -227,6 +227,13 @@ TEST_F(WorkstationsTest, TwoBlocksOfOneNameAtOnceStoreOnlyOne)
     b->blocks.InsertBlock(other);
     other.SetBlockName(name);
     EXPECT_EQ(refusal([&] { b->blocks.UpdateBlock(other); }), message);
+
+    // A block deleted on A is not written again by B's update.
+    a->blocks.DeleteBlock(other);
+    other.SetBlockName(QStringLiteral("12:01:0103"));
+    EXPECT_EQ(refusal([&] { b->blocks.UpdateBlock(other); }),
+              QStringLiteral("Квартал удалён на другом рабочем месте. Изменения не сохранены.\rОбновите данные."));
+    EXPECT_EQ(b->scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRAL_BLOCK_POINTS")), 4);
 }
 
 } // namespace
