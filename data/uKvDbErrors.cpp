@@ -53,18 +53,17 @@ QString KvDbErrorMessage(const db::Error& Error)
         const int limit = args.size() >= 2 ? args.at(args.size() - 2).toInt(&okLimit) : 0;
         const int length = args.size() >= 2 ? args.at(args.size() - 1).toInt(&okLength) : 0;
         if (okLimit && okLength && Error.hasCode(isc_trunc_limits))
-            return QStringLiteral("Текст длиннее, чем допускает поле базы данных: допустимо %1, введено %2. "
-                                  "Изменения не сохранены.")
+            return QStringLiteral("Текст длиннее, чем допускает поле базы данных: допустимо %1, введено %2.")
                 .arg(limit)
                 .arg(length);
-        return QStringLiteral("Текст длиннее, чем допускает поле базы данных. Изменения не сохранены.");
+        return QStringLiteral("Текст длиннее, чем допускает поле базы данных.");
     }
     case db::ErrorKind::Transliteration: {
         const QString character = Error.gdsCode() == 0 ? argument(Error, 0) : QString();
         return (character.isEmpty() ? QStringLiteral("Текст содержит символ, которого нет в кодировке Windows-1251.")
                                     : QStringLiteral("Текст содержит символ «%1», которого нет в кодировке Windows-1251.")
                                           .arg(character))
-            + QStringLiteral(" Изменения не сохранены.\rЗамените этот символ.");
+            + QStringLiteral("\rЗамените этот символ.");
     }
     case db::ErrorKind::Other: break;
     }

@@ -315,10 +315,9 @@ TEST_F(StartupTest, KnownDatabaseFailuresAreToldInWords)
                         "Изменения не сохранены.")},
         {db::Error(QStringLiteral("truncation"), -802, {isc_arith_except, isc_string_truncation, isc_trunc_limits},
                    {"250", "300"}),
-         QStringLiteral("Текст длиннее, чем допускает поле базы данных: допустимо 250, введено 300. Изменения не сохранены.")},
+         QStringLiteral("Текст длиннее, чем допускает поле базы данных: допустимо 250, введено 300.")},
         {db::Error(QStringLiteral("Символ «漢»"), db::ErrorKind::Transliteration, {QStringLiteral("漢")}),
-         QStringLiteral("Текст содержит символ «漢», которого нет в кодировке Windows-1251. Изменения не сохранены.\r"
-                        "Замените этот символ.")},
+         QStringLiteral("Текст содержит символ «漢», которого нет в кодировке Windows-1251.\rЗамените этот символ.")},
         {db::Error(QStringLiteral("gone"), db::ErrorKind::RowMissing),
          QStringLiteral("Запись удалена на другом рабочем месте. Изменения не сохранены.\rОбновите данные.")},
         {db::Error(QStringLiteral("something else"), -104, {isc_dsql_error}, {}),

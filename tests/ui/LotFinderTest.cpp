@@ -1,4 +1,5 @@
 #include "FinderTestSupport.h"
+#include "data/uKvDbErrors.h"
 #include "kit/db/Error.h"
 #include "kit/db/Transaction.h"
 #include "kit/forms/core/Numbers.h"
@@ -354,6 +355,24 @@ TEST(LotFinder, DatabaseFailurePassesToTheHandlerAndEndsTheTransaction)
     EXPECT_TRUE(messages.boxes().empty());
     ASSERT_EQ(database.source().handedOut().size(), 1u);
     EXPECT_FALSE(database.source().handedOut()[0]->inTransaction());
+}
+
+// A search text the database's code page cannot hold is told in words, not as an internal
+// error, and nothing is searched.
+TEST(LotFinder, ATextOutsideTheCodePageIsToldInWords)
+{
+    Fixture f;
+    ASSERT_TRUE(f.database.isValid()) << f.database.error().toStdString();
+    std::vector<QString> failures;
+    forms::Application::setUnhandledExceptionHandler(
+        [&](const std::exception& e) { failures.push_back(KvKnownErrorMessage(e)); });
+    typeInto(f.view().edAddress, QStringLiteral("Лесная 漢"));
+    f.find();
+    forms::Application::setUnhandledExceptionHandler(nullptr);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], QStringLiteral("Текст содержит символ «漢», которого нет в кодировке Windows-1251.\r"
+                                          "Замените этот символ."));
+    EXPECT_TRUE(f.database.statements().empty());
 }
 
 TEST(LotFinder, StopClosesTheWindow)
