@@ -198,6 +198,7 @@ void DrawBox::viewChanged(const ViewTransform& before)
         m_dirty = QRegion();
     }
     update();
+    visibleRectChanged();
     if (onZoomChange)
         onZoomChange(scaleValue());
 }

@@ -224,6 +224,8 @@ protected:
     // What the map image shows under the map (the background colour); a page view draws its
     // paper here.
     virtual void paintBackground(QPainter& painter, const QRect& part);
+    // After every change of the visible rectangle, before onZoomChange.
+    virtual void visibleRectChanged() {}
     // The maps that viewports of the shown map draw, or null.
     virtual const RenderServices* renderServices() const { return nullptr; }
     // Sets the view to (centre, units per pixel) and reports the change.

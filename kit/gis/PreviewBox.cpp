@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,14 @@ PreviewBox::PreviewBox(QWidget* parent) : DrawBox(parent)
     m_pageMap.showWaitCursor = false;
     m_pageMap.open();
     setMap(&m_pageMap);
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    m_hbar->hide();
+    m_vbar->hide();
+    for (QScrollBar* bar : {m_hbar, m_vbar}) {
+        bar->setCursor(Qt::ArrowCursor);
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { scrollBarMoved(); });
+    }
 }
 
 PreviewBox::~PreviewBox()
@@ -231,12 +241,14 @@ void PreviewBox::fitPageBox(const Box& box, bool alignTop)
     applyView(Point{box.centre().x, box.y2 - h * upp / 2}, upp, true);
 }
 
-void PreviewBox::zoomToPage()
+Box PreviewBox::pageWithMargin() const
 {
     const double mx = m_layout.paperWidthMm / 40, my = m_layout.paperHeightMm / 40;
     const Box paper = m_layout.paperBox();
-    fitPageBox(Box(paper.x1 - mx, paper.y1 - my, paper.x2 + mx, paper.y2 + my), false);
+    return Box(paper.x1 - mx, paper.y1 - my, paper.x2 + mx, paper.y2 + my);
 }
+
+void PreviewBox::zoomToPage() { fitPageBox(pageWithMargin(), false); }
 
 void PreviewBox::zoomToPageWidth()
 {
@@ -251,6 +263,51 @@ void PreviewBox::scrollLines(int lines)
     if (visible.isEmpty() || lines == 0)
         return;
     panBy(0, lines * visible.height() / 20);
+}
+
+void PreviewBox::visibleRectChanged() { updateScrollBars(); }
+
+void PreviewBox::resizeEvent(QResizeEvent* e)
+{
+    DrawBox::resizeEvent(e);
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_hbar->setGeometry(0, height() - extent, std::max(width() - extent, 0), extent);
+    m_vbar->setGeometry(width() - extent, 0, extent, std::max(height() - extent, 0));
+    updateScrollBars();
+}
+
+void PreviewBox::updateScrollBars()
+{
+    const Box v = visibleRect();
+    if (v.isEmpty() || !m_hbar)
+        return;
+    const Box e = pageWithMargin().united(v);
+    auto tenths = [](double mm) { return int(std::lround(mm * 10)); };
+    m_syncingBars = true;
+    m_hbar->setRange(tenths(e.x1), tenths(e.x2 - v.width()));
+    m_hbar->setPageStep(std::max(tenths(v.width()), 1));
+    m_hbar->setSingleStep(std::max(tenths(v.width() / 20), 1));
+    m_hbar->setValue(tenths(v.x1));
+    m_vbar->setRange(tenths(-e.y2), tenths(-e.y1 - v.height()));
+    m_vbar->setPageStep(std::max(tenths(v.height()), 1));
+    m_vbar->setSingleStep(std::max(tenths(v.height() / 20), 1));
+    m_vbar->setValue(tenths(-v.y2));
+    m_hbar->setVisible(m_hbar->maximum() > m_hbar->minimum());
+    m_vbar->setVisible(m_vbar->maximum() > m_vbar->minimum());
+    m_syncingBars = false;
+}
+
+void PreviewBox::scrollBarMoved()
+{
+    if (m_syncingBars)
+        return;
+    const Box v = visibleRect();
+    if (v.isEmpty())
+        return;
+    // Keep the part of the view the bars do not stand for (below a tenth of a millimetre).
+    const double left = m_hbar->value() == int(std::lround(v.x1 * 10)) ? v.x1 : m_hbar->value() / 10.0;
+    const double top = m_vbar->value() == int(std::lround(-v.y2 * 10)) ? v.y2 : -m_vbar->value() / 10.0;
+    applyView(Point{left + v.width() / 2, top - v.height() / 2}, unitsPerPixel(), false);
 }
 
 void PreviewBox::showEvent(QShowEvent* e)

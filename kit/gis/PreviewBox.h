@@ -11,6 +11,7 @@
 #include <map>
 
 class QPrinter;
+class QScrollBar;
 
 namespace gis {
 class Ruler;
@@ -76,6 +77,9 @@ public:
     // One line = 1/20 of the visible height; positive scrolls up.
     void scrollLines(int lines);
 
+    QScrollBar* horizontalScrollBar() const { return m_hbar; }
+    QScrollBar* verticalScrollBar() const { return m_vbar; }
+
     // Width of a text in logical pixels of this view.
     double measureTextPx(const QFont& font, const QString& text) const;
 
@@ -104,11 +108,18 @@ public:
 protected:
     void paintBackground(QPainter& painter, const QRect& part) override;
     const RenderServices* renderServices() const override { return this; }
+    void visibleRectChanged() override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     double pixelsPerScreenMm() const;
+    // Scroll bars over the paper with its margin (and whatever else is in view), in 0.1 mm.
+    void updateScrollBars();
+    void scrollBarMoved();
     void fitPageBox(const Box& box, bool alignTop);
+    // The paper with 1/40 of its size on each side.
+    Box pageWithMargin() const;
 
     Map m_pageMap;
     PageLayout m_layout;
@@ -116,6 +127,9 @@ private:
     std::map<int, Map*> m_slots;
     std::map<int, std::unique_ptr<MapListener>> m_watchers;
     std::vector<Ruler*> m_rulers;
+    QScrollBar* m_hbar = nullptr;
+    QScrollBar* m_vbar = nullptr;
+    bool m_syncingBars = false;
 };
 
 } // namespace gis

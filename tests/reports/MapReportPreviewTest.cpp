@@ -235,10 +235,24 @@ TEST_F(PreviewWindowTest, DraggingTheSelectionMovesItAndTellsTheReport)
 
     // A report refusing code 4 keeps a drag from moving.
     report->refused = {actMoveSelection};
+    const gis::Box kept = box->pageLayer()->recordExtent(report->page.viewport);
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
     moveHeld(to);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_EQ(report->count(actMoveEnded), 2);
+    EXPECT_EQ(box->pageLayer()->recordExtent(report->page.viewport), kept);
+
+    // Without an enabled handler every code is refused, yet a drag still moves.
+    window->OnActionEnabled = nullptr;
+    box->clearSelection();
+    box->onBeforeSelect = nullptr;
+    ASSERT_TRUE(box->addToSelection(QStringLiteral("PAGE"), report->page.viewport));
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    moveHeld(from + QPoint(10, 5));
+    moveHeld(to);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(report->count(actMoveEnded), 3);
+    EXPECT_NE(box->pageLayer()->recordExtent(report->page.viewport), kept);
 }
 
 TEST_F(PreviewWindowTest, EnterEditsTheSelectionWhenTheReportAllowsIt)

@@ -5,10 +5,12 @@
 #include "kit/forms/widgets/PrinterService.h"
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/Errors.h"
+#include "kit/gis/RichTextEntity.h"
 #include "kit/gis/Ruler.h"
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -289,4 +291,51 @@ TEST_F(PageViewTest, ASlotMapDestroyedBeforeTheViewLeavesItsSlot)
     other.reset();
     EXPECT_EQ(box->mapSlot(1), nullptr);
     box->grab();   // draws without the map
+}
+
+TEST_F(PageViewTest, RichTextOnThePageTakesItsPointSizesAsPaperPoints)
+{
+    // 36 pt = 12.7 mm on paper; the capital H of DejaVu Sans is 0.73 em high, about 9.3 mm.
+    RichText rich({20, -200}, {120, -230});
+    rich.setRtf(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs72 H\\par}"));
+    box->pageLayer()->add(rich);
+    box->setView(Box(10, -240, 130, -190));
+    const QImage shot = box->grab().toImage();
+    const QRect area = box->transform().toDevice(rich.box()).toAlignedRect() & shot.rect();
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0) << "the rich text drew nothing";
+    const double heightMm = box->pixelsToMap(bottom - top + 1);
+    EXPECT_NEAR(heightMm, 0.73 * 36 * 25.4 / 72, 1.0);
+}
+
+TEST_F(PageViewTest, ScrollBarsSpanThePaperWithItsMarginAndMoveTheView)
+{
+    QScrollBar* h = box->horizontalScrollBar();
+    QScrollBar* v = box->verticalScrollBar();
+    // The whole page is in view: nothing to scroll.
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_FALSE(v->isVisible());
+    box->setZoomAboutCentre(0.5);
+    ASSERT_TRUE(h->isVisible());
+    ASSERT_TRUE(v->isVisible());
+    const double w = box->paperWidth(), ht = box->paperHeight();
+    EXPECT_EQ(h->minimum(), int(std::lround(-w / 40 * 10)));
+    EXPECT_EQ(v->minimum(), int(std::lround(-ht / 40 * 10)));
+    EXPECT_EQ(h->maximum(), int(std::lround((w * 41 / 40 - box->visibleRect().width()) * 10)));
+    // Dragging the vertical bar to its start shows the paper's top with its margin.
+    v->setValue(v->minimum());
+    EXPECT_NEAR(box->visibleRect().y2, ht / 40, 0.1);
+    // Wheel lines move the bar with the view.
+    const int before = v->value();
+    box->scrollLines(-1);
+    EXPECT_GT(v->value(), before);
+    h->setValue(h->maximum());
+    EXPECT_NEAR(box->visibleRect().x2, w * 41 / 40, 0.1);
 }
