@@ -36,6 +36,25 @@ QString WithExtension(const QString& Name, const QString& Extension)
     return QFileInfo(Name).suffix().isEmpty() ? Name + Extension : Name;
 }
 
+// A file dialog of the window; the chosen name gets the extension when it has none.
+std::optional<QString> AskFileName(QWidget* Owner, forms::FileDialog::Kind Kind, const QString& Filter,
+    const QString& Extension, const QString& Folder = QString(), const QString& Proposed = QString(),
+    const QString& DefaultExtension = QString())
+{
+    forms::FileDialog::Request request;
+    request.kind = Kind;
+    request.filter = Filter;
+    request.folder = Folder;
+    request.fileName = Proposed;
+    request.defaultExtension = DefaultExtension;
+    request.owner = Owner;
+    const std::optional<QString> name = Kind == forms::FileDialog::Kind::Open ? forms::FileDialog::getOpenFileName(request)
+                                                                              : forms::FileDialog::getSaveFileName(request);
+    if (!name)
+        return std::nullopt;
+    return WithExtension(*name, Extension);
+}
+
 // Runs a handler of the window; a failure goes to the general failure handling and the
 // window stays usable.
 template <class F>
@@ -483,27 +502,15 @@ bool TKvMapReportPreviewForm::eventFilter(QObject* watched, QEvent* event)
 
 void TKvMapReportPreviewForm::OpenReportFile()
 {
-    forms::FileDialog::Request request;
-    request.kind = forms::FileDialog::Kind::Open;
-    request.filter = ReportFileFilter;
-    request.owner = this;
-    const std::optional<QString> name = forms::FileDialog::getOpenFileName(request);
-    if (!name)
-        return;
-    DoOpenFile(WithExtension(*name, QStringLiteral(".kvr")));
+    if (const auto name = AskFileName(this, forms::FileDialog::Kind::Open, ReportFileFilter, QStringLiteral(".kvr")))
+        DoOpenFile(*name);
 }
 
 void TKvMapReportPreviewForm::SaveReportFileAs()
 {
-    forms::FileDialog::Request request;
-    request.kind = forms::FileDialog::Kind::Save;
-    request.filter = ReportFileFilter;
-    request.fileName = FileName();
-    request.owner = this;
-    const std::optional<QString> name = forms::FileDialog::getSaveFileName(request);
-    if (!name)
-        return;
-    SaveReportFile(WithExtension(*name, QStringLiteral(".kvr")));
+    if (const auto name =
+            AskFileName(this, forms::FileDialog::Kind::Save, ReportFileFilter, QStringLiteral(".kvr"), {}, FileName()))
+        SaveReportFile(*name);
 }
 
 void TKvMapReportPreviewForm::DoOpenFile(const QString& Name)
@@ -543,29 +550,19 @@ void TKvMapReportPreviewForm::PrintSetup()
 
 void TKvMapReportPreviewForm::ExportEmf()
 {
-    forms::FileDialog::Request request;
-    request.kind = forms::FileDialog::Kind::Save;
-    request.filter = QStringLiteral("Расширенные метафайлы (*.emf)|*.emf");
-    request.defaultExtension = QStringLiteral("emf");
-    request.owner = this;
-    const std::optional<QString> name = forms::FileDialog::getSaveFileName(request);
-    if (!name)
-        return;
-    KvExportPageEmf(*PreviewBox, WithExtension(*name, QStringLiteral(".emf")));
+    if (const auto name = AskFileName(this, forms::FileDialog::Kind::Save, QStringLiteral("Расширенные метафайлы (*.emf)|*.emf"),
+            QStringLiteral(".emf"), {}, {}, QStringLiteral("emf")))
+        KvExportPageEmf(*PreviewBox, *name);
 }
 
 void TKvMapReportPreviewForm::ExportDxf()
 {
-    forms::FileDialog::Request request;
-    request.kind = forms::FileDialog::Kind::Save;
-    request.folder = QStringLiteral("C:\\");
-    request.filter = QStringLiteral("AutoCAD DXF files (*.dxf)|*.DXF");
-    request.owner = this;
-    const std::optional<QString> name = forms::FileDialog::getSaveFileName(request);
+    const auto name = AskFileName(this, forms::FileDialog::Kind::Save, QStringLiteral("AutoCAD DXF files (*.dxf)|*.DXF"),
+        QStringLiteral(".dxf"), QStringLiteral("C:\\"));
     if (!name)
         return;
     try {
-        KvExportPageDxf(*PreviewBox, WithExtension(*name, QStringLiteral(".dxf")));
+        KvExportPageDxf(*PreviewBox, *name);
     } catch (const forms::SilentAbort&) {
         throw;
     } catch (...) {
