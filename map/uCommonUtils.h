@@ -3,6 +3,8 @@
 // directional angles and their texts, Roman numerals, font/map text heights, temp files.
 #include <QString>
 
+class QTextEdit;
+
 class QFont;
 
 // Two-step rounding to Digits decimals: a value whose next decimal digit (itself rounded)
@@ -34,6 +36,11 @@ double FontHeightToMapHeight(int FontHeight, int PixelsPerInch);
 double FontHeightToMapHeight(const QFont& Font, int PixelsPerInch);
 // Negative font height (character height in pixels) of a map text Height at PixelsPerInch.
 int MapHeightToFontHeight(int PixelsPerInch, double Height);
+
+// Replaces every occurrence of FindText in the control's text (letter case and word bounds
+// ignored, across formatting runs) with ReplaceText, which takes the format of the match's first
+// character. The search goes on after each inserted text, so a ReplaceText holding FindText ends.
+void RichEditReplaceAll(QTextEdit& Edit, const QString& FindText, const QString& ReplaceText);
 
 // The system's temporary folder with a trailing separator.
 QString GetTempDir();

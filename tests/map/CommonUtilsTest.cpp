@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <numbers>
@@ -230,6 +232,28 @@ TEST(DeleteFilesByMask, MissingFolderIsIgnored)
     SampleFolder sample;
     DeleteFilesByMask(sample.folder + QStringLiteral("absent/"), QStringLiteral("*.*"));
     EXPECT_EQ(sample.entries().size(), 7);
+}
+
+TEST(RichEditReplaceAll, ReplacesThePlaceholderInAnyLetterCaseAcrossFormatting)
+{
+    QTextEdit edit;
+    QTextCursor c(edit.document());
+    c.insertText(QStringLiteral("Адрес: [ADD"));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("RESS]; ещё [address]; [Адрес]"), bold);
+    RichEditReplaceAll(edit, QStringLiteral("[ADDRESS]"), QStringLiteral("ул. Мира, 5"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Адрес: ул. Мира, 5; ещё ул. Мира, 5; [Адрес]"));
+    RichEditReplaceAll(edit, QStringLiteral("[адрес]"), QStringLiteral("X"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Адрес: ул. Мира, 5; ещё ул. Мира, 5; X"));
+}
+
+TEST(RichEditReplaceAll, AValueHoldingThePlaceholderEnds)
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("[NAME] и [name]"));
+    RichEditReplaceAll(edit, QStringLiteral("[NAME]"), QStringLiteral("<[Name]>"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("<[Name]> и <[Name]>"));
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+// The hidden rich-text form filling a header template made by the word processor.
+#include "RtfFixtures.h"
+#include "kit/rtf/Error.h"
+#include "map/uCommonUtils.h"
+#include "reports/uKvRichEditForm.h"
+#include <QFile>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RichEditForm, IsAHiddenStayOnTopFormWithOneRichEdit)
+{
+    TfrmRichEdit form;
+    EXPECT_EQ(form.objectName(), QStringLiteral("frmRichEdit"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("frmRichEdit"));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_TRUE(form.RichEdit);
+    EXPECT_EQ(form.RichEdit->objectName(), QStringLiteral("RichEdit"));
+}
+
+TEST(RichEditForm, FillsTheSeventeenLotPlaceholdersAndGivesTheRichTextBack)
+{
+    TfrmRichEdit form;
+    form.LoadFromFile(rtftest::writerRtfPath(QStringLiteral("header")));
+    for (const QString& name : rtftest::lotPlaceholderNames()) {
+        // A value may hold RTF's own characters, line breaks and even its placeholder.
+        const QString value = name == QLatin1String("ADDRESS") ? QStringLiteral("г. Энск, ул. {Мира} \\ 5")
+            : name == QLatin1String("NEIGHBOURS")             ? QStringLiteral("Иванов\r\nПетров [NEIGHBOURS]")
+                                                               : QStringLiteral("v-") + name.toLower();
+        RichEditReplaceAll(*form.RichEdit, QLatin1Char('[') + name.toLower() + QLatin1Char(']'), value);
+    }
+    const QByteArray stream = form.SaveToStream();
+    EXPECT_TRUE(stream.startsWith("{\\rtf1"));
+
+    const QString path = rtftest::scratchFolder() + QStringLiteral("/header-filled.rtf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stream);
+    file.close();
+    const QString text = rtftest::officeText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Адрес: г. Энск, ул. {Мира} \\ 5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА № v-lot_number")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Поле neighbours: Иванов\nПетров [NEIGHBOURS]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Поле wares: v-wares")));
+    EXPECT_FALSE(text.contains(QStringLiteral("[WARES]")));
+}
+
+TEST(RichEditForm, AnUnreadableTemplateFailsAndKeepsTheText)
+{
+    TfrmRichEdit form;
+    form.RichEdit->setPlainText(QStringLiteral("прежний"));
+    EXPECT_THROW(form.LoadFromFile(rtftest::scratchFolder() + QStringLiteral("/нет.rtf")), rtf::Error);
+    EXPECT_EQ(form.RichEdit->toPlainText(), QStringLiteral("прежний"));
+}
+
+} // namespace
