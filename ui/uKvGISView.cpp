@@ -23,6 +23,8 @@
 #include "ui/uKvFinderStreets.h"
 #include "ui/uKvLayerSideBar.h"
 #include "ui/uKvMeasureCommand.h"
+#include "ui/uKvRichTextEd.h"
+#include "ui/uKvTrueTypeTextEd.h"
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QSplitter>
@@ -86,6 +88,9 @@ TKvGISView::~TKvGISView()
 void TKvGISView::FormCreate()
 {
     setWindowTitle(QCoreApplication::applicationName());
+    // The scenes' text objects are edited in the program's two text editors.
+    SetEditTrueTypeText(EditTrueTypeText);
+    SetEditRtfText(EditRtfText);
     m_lotsScene = std::make_unique<TKvEzScene>();
     m_blocksScene = std::make_unique<TKvEzScene>();
     TreeEventsOn = true;
