@@ -110,4 +110,5 @@ void TKvRichTextRuler::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     Bevel->resize(width() - 2 * Bevel->x(), Bevel->height());
+    ShowIndents(m_indents); // the right marker keeps its distance from the right edge
 }

@@ -1,0 +1,381 @@
+// The rich-text editor as the operator meets it: opened through EditRtfText on a word-processor
+// text, driven by real key and mouse events, closed through its question.
+#include "RtfFixtures.h"
+#include "kit/forms/widgets/FileDialog.h"
+#include "kit/forms/widgets/MessageBox.h"
+#include "kit/forms/widgets/StatusBar.h"
+#include "kit/gis/RichTextEntity.h"
+#include "kit/rtf/Indents.h"
+#include "kit/rtf/Rtf.h"
+#include "map/uKvEzScene.h"
+#include "TypeText.h"
+#include "ui/uKvRichTextEd.h"
+#include "ui/uKvRichTextRuler.h"
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Result = forms::MessageBox::Result;
+
+// Runs steps once the editor's modal loop runs; a watchdog ends that loop should a step fail.
+int shownRuns = 0;
+void whileShown(const std::function<void(TKvRichTextEditor&)>& steps)
+{
+    const int run = ++shownRuns;
+    QTimer::singleShot(0, [steps] {
+        TKvRichTextEditor& e = RichTextEditor();
+        QApplication::setActiveWindow(&e);
+        steps(e);
+    });
+    QTimer::singleShot(20000, [run] {
+        TKvRichTextEditor& e = RichTextEditor();
+        if (run == shownRuns && e.isVisible()) {
+            ADD_FAILURE() << "the editor was still open";
+            forms::MessageBox::ResponderScope no([](const auto&) { return Result::No; });
+            e.close();
+        }
+    });
+}
+
+// Closes the editor answering the closing question; the questions asked are recorded.
+void closeAnswering(TKvRichTextEditor& e, Result answer, QStringList* asked = nullptr)
+{
+    forms::MessageBox::ResponderScope scope([&](const forms::MessageBox::Request& r) {
+        if (asked)
+            *asked << r.caption + QLatin1Char('|') + r.text;
+        return answer;
+    });
+    QTest::keyClick(&e, Qt::Key_X, Qt::AltModifier);
+}
+
+gis::RichText writerEntity()
+{
+    gis::RichText entity({10, -10}, {190, -60});
+    entity.setRtf(rtftest::writerRtf(QStringLiteral("formatted")));
+    return entity;
+}
+
+std::unique_ptr<QTextDocument> documentOf(const QByteArray& rtf)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    rtf::readRtf(rtf, doc.get());
+    return doc;
+}
+
+QString firstLine(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    rtf::readRtf(rtf, &doc);
+    return doc.begin().text();
+}
+
+TEST(RichTextEditor, TheWindowHasItsMenusCommandsToolBarRulerAndStatusBar)
+{
+    TKvRichTextEditor& e = RichTextEditor();
+    EXPECT_EQ(&e, &RichTextEditor()) << "one editor for the whole program";
+    EXPECT_EQ(e.FileName(), QStringLiteral("Безымянный"));
+    EXPECT_EQ(e.windowTitle(), QStringLiteral("Безымянный - ") + QCoreApplication::applicationName());
+    EXPECT_EQ(e.size(), QSize(724, 209));
+    QStringList menus;
+    for (QAction* a : e.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Редактировать")}));
+    struct Cmd {
+        QAction* action;
+        const char* caption;
+        QKeySequence key;
+        bool enabled;
+    };
+    const Cmd cmds[] = {
+        {e.FileNewCmd, "&Новый", QKeySequence(Qt::CTRL | Qt::Key_N), false},
+        {e.FileOpenCmd, "&Открыть...", QKeySequence(Qt::CTRL | Qt::Key_O), false},
+        {e.FileSaveCmd, "&Сохранть", QKeySequence(Qt::CTRL | Qt::Key_S), false},
+        {e.FileSaveAsCmd, "Сохранить &как...", QKeySequence(), false},
+        {e.FilePrintCmd, "&Печатать", QKeySequence(Qt::CTRL | Qt::Key_P), true},
+        {e.FileExitCmd, "З&акрыть", QKeySequence(Qt::ALT | Qt::Key_X), true},
+        {e.EditFontCmd, "&Шрифт...", QKeySequence(), true},
+    };
+    for (const Cmd& c : cmds) {
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.action->shortcut(), c.key) << c.caption;
+        EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.caption;
+    }
+    EXPECT_EQ(e.StatusBar->panelCount(), 3);
+    EXPECT_EQ(e.StatusBar->panelWidth(0), 120);
+    EXPECT_EQ(e.StatusBar->panelWidth(1), 60);
+    EXPECT_EQ(e.StatusBar->panelWidth(2), 50);
+    EXPECT_EQ(e.BoldButton->toolTip(), QStringLiteral("Жирный"));
+    EXPECT_EQ(e.CenterAlign->toolTip(), QStringLiteral("По центру"));
+    EXPECT_EQ(e.BulletsButton->toolTip(), QStringLiteral("Формат параграфов"));
+    EXPECT_TRUE(e.Ruler->FirstInd && e.Ruler->LeftInd && e.Ruler->RightInd);
+}
+
+TEST(RichTextEditor, YesHandsTheTypedAndFormattedTextBackToTheEntity)
+{
+    gis::RichText entity = writerEntity();
+    QStringList asked;
+    whileShown([&](TKvRichTextEditor& e) {
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.Editor->document()->begin().text(), QStringLiteral("План земельного участка"));
+        EXPECT_EQ(e.StatusBar->panelText(0), QStringLiteral("Строка:   1   Столбец:   1"));
+        EXPECT_EQ(e.StatusBar->panelText(1), QString());
+        QTest::keyClick(e.Editor, Qt::Key_End);
+        typeText(e.Editor, QStringLiteral(" №"));
+        QTest::mouseClick(e.BoldButton, Qt::LeftButton);
+        EXPECT_FALSE(e.BoldButton->isChecked()) << "the heading is bold: the button turns bold off";
+        QTest::mouseClick(e.BoldButton, Qt::LeftButton);
+        typeText(e.Editor, QStringLiteral("15"));
+        EXPECT_EQ(e.StatusBar->panelText(0), QStringLiteral("Строка:   1   Столбец:  28"));
+        EXPECT_EQ(e.StatusBar->panelText(1), QStringLiteral("Изменен"));
+        // The second paragraph, made right-aligned through its button.
+        QTest::keyClick(e.Editor, Qt::Key_Down);
+        QTest::mouseClick(e.RightAlign, Qt::LeftButton);
+        EXPECT_TRUE(e.RightAlign->isChecked());
+        EXPECT_FALSE(e.CenterAlign->isChecked());
+        closeAnswering(e, Result::Yes, &asked);
+    });
+    ASSERT_TRUE(EditRtfText(entity, QString()));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Подтверждение|Сохранить изменения?")});
+    const auto owned = documentOf(entity.rtf());
+    QTextDocument& doc = *owned;
+    const QTextBlock heading = doc.begin();
+    EXPECT_EQ(heading.text(), QStringLiteral("План земельного участка №15"));
+    QTextCursor c(&doc);
+    c.setPosition(heading.position() + heading.length() - 2);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(heading.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("Ячейка 1\tЯчейка 2")));
+}
+
+TEST(RichTextEditor, NoLeavesTheEntityAndCancelKeepsTheWindowOpen)
+{
+    gis::RichText entity = writerEntity();
+    const QByteArray before = entity.rtf();
+    whileShown([&](TKvRichTextEditor& e) {
+        typeText(e.Editor, QStringLiteral("правка"));
+        closeAnswering(e, Result::Cancel);
+        EXPECT_TRUE(e.isVisible());
+        closeAnswering(e, Result::No);
+        EXPECT_FALSE(e.isVisible());
+    });
+    EXPECT_FALSE(EditRtfText(entity, QString()));
+    EXPECT_EQ(entity.rtf(), before);
+}
+
+TEST(RichTextEditor, YesWithoutEditsWritesTheControlsFormAndThenStaysByteStable)
+{
+    gis::RichText entity = writerEntity();
+    const QString writerText = documentOf(entity.rtf())->toPlainText();
+    for (int pass = 0; pass < 2; ++pass) {
+        const QByteArray before = entity.rtf();
+        whileShown([](TKvRichTextEditor& e) { closeAnswering(e, Result::Yes); });
+        ASSERT_TRUE(EditRtfText(entity, QString()));
+        EXPECT_EQ(documentOf(entity.rtf())->toPlainText(), writerText);
+        if (pass == 1) {
+            EXPECT_EQ(entity.rtf(), before) << "the control's RTF of an unchanged text is the same";
+        }
+    }
+}
+
+TEST(RichTextEditor, WithAFileNameTheFileIsEditedAndSavedBeforeTheEntityReadsIt)
+{
+    const QString path = rtftest::scratchFolder() + QStringLiteral("/объект.rtf");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(rtftest::writerRtfPath(QStringLiteral("plain")), path));
+    gis::RichText entity = writerEntity();
+    whileShown([](TKvRichTextEditor& e) {
+        EXPECT_TRUE(e.Editor->toPlainText().contains(QStringLiteral("Кадастровый квартал")));
+        QTest::keyClick(e.Editor, Qt::Key_Home, Qt::ControlModifier);
+        typeText(e.Editor, QStringLiteral("Новое "));
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(EditRtfText(entity, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entity.rtf(), file.readAll());
+    EXPECT_TRUE(firstLine(entity.rtf()).startsWith(QStringLiteral("Новое ")));
+}
+
+TEST(RichTextEditor, AnUnreadableFileEndsTheEditWithFalseAndNoMessage)
+{
+    gis::RichText entity = writerEntity();
+    const QByteArray before = entity.rtf();
+    int messages = 0;
+    forms::MessageBox::ResponderScope scope([&](const auto&) {
+        ++messages;
+        return Result::No;
+    });
+    EXPECT_FALSE(EditRtfText(entity, rtftest::scratchFolder() + QStringLiteral("/нет/такого.rtf")));
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(entity.rtf(), before);
+    EXPECT_FALSE(RichTextEditor().isVisible());
+}
+
+TEST(RichTextEditor, FileShortcutsDoNothing)
+{
+    gis::RichText entity = writerEntity();
+    whileShown([](TKvRichTextEditor& e) {
+        forms::FileDialog::ResponderScope dialogs([](const auto&) -> std::optional<QString> {
+            ADD_FAILURE() << "no file dialog";
+            return std::nullopt;
+        });
+        const QString text = e.Editor->toPlainText();
+        for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_S})
+            QTest::keyClick(e.Editor, key, Qt::ControlModifier);
+        EXPECT_EQ(e.Editor->toPlainText(), text);
+        EXPECT_EQ(e.FileName(), QStringLiteral("Безымянный"));
+        closeAnswering(e, Result::No);
+    });
+    EXPECT_FALSE(EditRtfText(entity, QString()));
+}
+
+TEST(RichTextEditor, TheRulerShowsAndSetsTheParagraphsIndents)
+{
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1 \\li720\\fi-360\\ri400 first paragraph\\par\\pard second}");
+    whileShown([](TKvRichTextEditor& e) {
+        TKvRichTextRuler* r = e.Ruler;
+        // first 18 pt, other lines 18 pt further, right 20 pt.
+        EXPECT_EQ(r->FirstInd->x(), 24 + 2);
+        EXPECT_EQ(r->LeftInd->x(), 48 + 2);
+        EXPECT_EQ(r->RightInd->x(), r->width() - 34 - 6);
+
+        // Drag the left marker 40 px to the right.
+        const int half = r->LeftInd->width() / 2;
+        QTest::mousePress(r->LeftInd, Qt::LeftButton, {}, QPoint(half, 3));
+        QMouseEvent move(QEvent::MouseMove, QPointF(half + 40, 3), r->LeftInd->mapToGlobal(QPointF(half + 40, 3)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r->LeftInd, &move);
+        QTest::mouseRelease(r->LeftInd, Qt::LeftButton, {}, QPoint(half, 3));
+        const int leftMarker = 50 + 40;
+        const rtf::ParaIndents after = rtf::fromBlockFormat(e.Editor->textCursor().blockFormat());
+        EXPECT_DOUBLE_EQ(after.first, 18);
+        EXPECT_DOUBLE_EQ(after.left, std::trunc((leftMarker + half - 6) / (4.0 / 3.0)) - 18);
+        EXPECT_EQ(r->LeftInd->x(), static_cast<int>((after.first + after.left) * 4 / 3) + 2) << "refreshed";
+
+        // The first-line marker to x = 6 - half: first line at 0, other lines stay.
+        QTest::mousePress(r->FirstInd, Qt::LeftButton, {}, QPoint(half, 3));
+        QMouseEvent back(QEvent::MouseMove, QPointF(half - 26 + 6 - 2, 3), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r->FirstInd, &back);
+        QTest::mouseRelease(r->FirstInd, Qt::LeftButton, {}, QPoint(half, 3));
+        const rtf::ParaIndents first = rtf::fromBlockFormat(e.Editor->textCursor().blockFormat());
+        EXPECT_DOUBLE_EQ(first.first + first.left, after.first + after.left);
+        EXPECT_LT(first.first, 18);
+
+        // The second paragraph has no indents: the markers follow the caret.
+        QTest::keyClick(e.Editor, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(r->FirstInd->x(), 2);
+        EXPECT_EQ(r->LeftInd->x(), 2);
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(EditRtfText(entity, QString()));
+    QTextDocument doc;
+    rtf::readRtf(entity.rtf(), &doc);
+    EXPECT_GT(doc.begin().blockFormat().leftMargin(), 48);
+}
+
+TEST(RichTextEditor, BulletsAndTheFontSizeBoxActOnTheText)
+{
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0\\fs20 один\\par два}");
+    whileShown([](TKvRichTextEditor& e) {
+        EXPECT_EQ(e.FontSize->value(), 10);
+        QTest::mouseClick(e.BulletsButton, Qt::LeftButton);
+        EXPECT_TRUE(e.Editor->textCursor().currentList());
+        QTest::keyClick(e.Editor, Qt::Key_End, Qt::ShiftModifier);
+        e.FontSize->setValue(14);
+        QTest::keyClick(e.Editor, Qt::Key_Down);
+        EXPECT_FALSE(e.BulletsButton->isChecked());
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(EditRtfText(entity, QString()));
+    EXPECT_TRUE(entity.rtf().contains("\\pnlvlblt"));
+    QTextDocument doc;
+    rtf::readRtf(entity.rtf(), &doc);
+    ASSERT_TRUE(doc.begin().textList());
+    EXPECT_FALSE(doc.begin().next().textList());
+    QTextCursor c(&doc);
+    c.setPosition(2);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 14);
+}
+
+TEST(RichTextEditor, ADroppedFileOpensAtOnceOrAfterTheQuestionWhenChanged)
+{
+    const QString dropped = rtftest::writerRtfPath(QStringLiteral("plain"));
+    const auto drop = [&](TKvRichTextEditor& e) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&e, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&e, &event);
+    };
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1 прежний}");
+    whileShown([&](TKvRichTextEditor& e) {
+        drop(e);
+        EXPECT_TRUE(e.Editor->toPlainText().contains(QStringLiteral("Кадастровый квартал")));
+        EXPECT_EQ(e.FileName(), dropped);
+        EXPECT_TRUE(e.windowTitle().startsWith(QStringLiteral("plain.rtf - ")));
+
+        typeText(e.Editor, QStringLiteral("изменено "));
+        QStringList asked;
+        {
+            forms::MessageBox::ResponderScope cancel([&](const forms::MessageBox::Request& r) {
+                asked << r.caption + QLatin1Char('|') + r.text;
+                EXPECT_EQ(r.icon, forms::MessageBox::Icon::Question);
+                return Result::Cancel;
+            });
+            e.Editor->document()->setPlainText(QStringLiteral("правка"));
+            drop(e);
+        }
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Подтверждение|Сохранить изменения в ") + dropped + QLatin1Char('?')});
+        EXPECT_EQ(e.Editor->toPlainText(), QStringLiteral("правка")) << "Cancel opens nothing";
+        {
+            forms::MessageBox::ResponderScope no([](const auto&) { return Result::No; });
+            drop(e);
+        }
+        EXPECT_TRUE(e.Editor->toPlainText().contains(QStringLiteral("Кадастровый квартал")));
+        closeAnswering(e, Result::No);
+    });
+    EXPECT_FALSE(EditRtfText(entity, QString()));
+}
+
+TEST(RichTextEditor, TheScenesTextObjectsOpenTheEditor)
+{
+    SetEditRtfText(EditRtfText);
+    TKvEzScene scene;
+    const gis::RichText entity = writerEntity();
+    scene.AddObject(QStringLiteral("header"), TKvEzObject::CreateFromEntity(nullptr, 0, &entity, {}));
+    const int index = 0;
+    whileShown([](TKvRichTextEditor& e) {
+        EXPECT_EQ(e.Editor->document()->begin().text(), QStringLiteral("План земельного участка"));
+        QTest::keyClick(e.Editor, Qt::Key_Home, Qt::ControlModifier);
+        typeText(e.Editor, QStringLiteral("Новый "));
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(scene.EditObjectText(index));
+    EXPECT_EQ(firstLine(static_cast<gis::RichText&>(*scene.GetObject(index)->Entity).rtf()),
+              QStringLiteral("Новый План земельного участка"));
+    SetEditRtfText(nullptr);
+}
+
+} // namespace
