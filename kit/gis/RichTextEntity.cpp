@@ -31,8 +31,8 @@ struct DocumentCache {
         Entry& e = entries[next];
         next = (next + 1) % entries.size();
         e.rtf = rtf;
-        if (!e.document)
-            e.document = std::make_unique<QTextDocument>();
+        // A fresh document: one that was laid out already would be laid out again piece by piece.
+        e.document = std::make_unique<QTextDocument>();
         e.document->setUndoRedoEnabled(false);
         rtf::readRtf(rtf, e.document.get());
         return *e.document;

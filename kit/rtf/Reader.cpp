@@ -70,6 +70,13 @@ int hexValue(char c)
     return -1;
 }
 
+// Characters a font name keeps: no control characters or line breaks.
+bool fontNameChar(QChar c)
+{
+    return c.unicode() >= 0x20 && c != QChar::LineSeparator && c != QChar::ParagraphSeparator
+        && c != QChar::ObjectReplacementCharacter;
+}
+
 int clampInt(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
 
 QString plainFromCp1251(const QByteArray& bytes)
@@ -344,7 +351,7 @@ void Reader::hexByte(unsigned char b)
         break;
     case Dest::FontTable: {
         auto it = m_fonts.find(top().ch.font);
-        if (it != m_fonts.end())
+        if (it != m_fonts.end() && fontNameChar(c))
             it->name += c;
         break;
     }
@@ -368,14 +375,19 @@ void Reader::textByte(unsigned char b)
         auto it = m_fonts.find(top().ch.font);
         if (it == m_fonts.end())
             return;
+        if (m_skipChars > 0) {
+            --m_skipChars;
+            return;
+        }
         if (b == ';') {
             it->name = it->name.trimmed();
             // Further text of the entry (after the name) is not part of it.
             top().ch.font = -2;
             return;
         }
-        if (b >= 0x20)
-            it->name += b < 0x80 ? QChar(b) : QChar(currentUpperHalf()[b - 0x80]);
+        const QChar c = b < 0x80 ? QChar(b) : QChar(currentUpperHalf()[b - 0x80]);
+        if (fontNameChar(c))
+            it->name += c;
         return;
     }
     if (dest != Dest::Text)
@@ -502,8 +514,9 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param)
             m_cachedCodePage = -1;
         } else if (w == "u") {
             auto it = m_fonts.find(s.ch.font);
-            if (it != m_fonts.end())
-                it->name += QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+            const QChar c(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+            if (it != m_fonts.end() && fontNameChar(c))
+                it->name += c;
             m_skipChars = s.uc;
         }
         return;
@@ -772,9 +785,9 @@ QTextDocument* readRtf(const QByteArray& rtf, QTextDocument* into)
     if (!into)
         return nullptr;
     into->clear();
-    useLayoutDpi(*into);
     if (!rtf.startsWith("{\\rtf")) {
         into->setPlainText(plainFromCp1251(rtf));
+        useLayoutDpi(*into);
         return into;
     }
     const bool undo = into->isUndoRedoEnabled();
@@ -782,6 +795,8 @@ QTextDocument* readRtf(const QByteArray& rtf, QTextDocument* into)
     Reader(rtf, *into).run();
     into->setUndoRedoEnabled(undo);
     into->setModified(false);
+    // Made after the text, so that building it does not lay it out piece by piece.
+    useLayoutDpi(*into);
     return into;
 }
 

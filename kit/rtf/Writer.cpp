@@ -125,6 +125,8 @@ void Writer::text(const QString& s, bool inFontTable)
     const auto& bytes = cp1251Bytes();
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
+        if (inFontTable && (c < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator))
+            continue; // a font name holds no breaks
         if (m_body.size() - m_lineStart > maxLine && c == ' ')
             breakLineIfLong();
         if (c >= 0x20 && c < 0x80) {
@@ -158,7 +160,8 @@ void Writer::text(const QString& s, bool inFontTable)
 void Writer::charFormat(const QTextCharFormat& f)
 {
     const QFont font = f.font().resolve(m_doc.defaultFont());
-    const QString family = font.families().value(0, font.family());
+    // Readers trim the names of the font table.
+    const QString family = font.families().value(0, font.family()).trimmed();
     const int fontNo = fontIndex(family);
     double points = font.pointSizeF();
     if (points <= 0 && font.pixelSize() > 0)

@@ -2,6 +2,7 @@
 #include "RtfFixtures.h"
 #include "kit/rtf/Rtf.h"
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <gtest/gtest.h>
@@ -220,6 +221,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderHostile, ::testing::Values(
     HostileCase{"lists_without_tables", "{\\rtf1\\ls5\\ilvl9 ok{\\listtext x}\\par}"},
     HostileCase{"nul_bytes", QByteArray("{\\rtf1 o\0k ok}", sizeof("{\\rtf1 o\0k ok}") - 1)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RtfReader, UnicodeInAFontNameSkipsItsFallback)
+{
+    QTextDocument doc;
+    rtf::readRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A\\u1040?B;}}\\f0 x}", &doc);
+    QTextDocument again;
+    rtf::readRtf(rtf::writeRtf(doc), &again);
+    for (const QTextDocument* d : {&doc, &again}) {
+        QTextCursor c(const_cast<QTextDocument*>(d));
+        c.setPosition(1);
+        EXPECT_EQ(family(c.charFormat()), QStringLiteral("AАB"));
+    }
+}
 
 TEST(RtfReader, ReadingReplacesTheDocumentsContent)
 {
