@@ -112,6 +112,8 @@ private:
     void textByte(unsigned char b);
     void hexByte(unsigned char b);
     void appendChar(QChar c);
+    void appendFontNameChar(QChar c);
+    void symbolChar(QChar c);
     void startRun();
 
     // Building
@@ -349,15 +351,28 @@ void Reader::hexByte(unsigned char b)
         if (b >= 0x20 || b == '\t')
             appendChar(c);
         break;
-    case Dest::FontTable: {
-        auto it = m_fonts.find(top().ch.font);
-        if (it != m_fonts.end() && fontNameChar(c))
-            it->name += c;
+    case Dest::FontTable:
+        appendFontNameChar(c);
         break;
-    }
     default:
         break;
     }
+}
+
+void Reader::appendFontNameChar(QChar c)
+{
+    auto it = m_fonts.find(top().ch.font);
+    if (it != m_fonts.end() && fontNameChar(c))
+        it->name += c;
+}
+
+// A special character (\~, \-, \_) in text and in font names alike.
+void Reader::symbolChar(QChar c)
+{
+    if (top().dest == Dest::Text)
+        appendChar(c);
+    else if (top().dest == Dest::FontTable)
+        appendFontNameChar(c);
 }
 
 void Reader::textByte(unsigned char b)
@@ -426,16 +441,13 @@ void Reader::controlSymbol(char c)
         }
         return;
     case '~':
-        if (top().dest == Dest::Text)
-            appendChar(QChar(0x00A0));
+        symbolChar(QChar(0x00A0));
         return;
     case '-':
-        if (top().dest == Dest::Text)
-            appendChar(QChar(0x00AD));
+        symbolChar(QChar(0x00AD));
         return;
     case '_':
-        if (top().dest == Dest::Text)
-            appendChar(QChar(0x2011));
+        symbolChar(QChar(0x2011));
         return;
     default:
         return;
@@ -513,10 +525,7 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param)
                 it->charset = param;
             m_cachedCodePage = -1;
         } else if (w == "u") {
-            auto it = m_fonts.find(s.ch.font);
-            const QChar c(static_cast<char16_t>(param < 0 ? param + 65536 : param));
-            if (it != m_fonts.end() && fontNameChar(c))
-                it->name += c;
+            appendFontNameChar(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
             m_skipChars = s.uc;
         }
         return;

@@ -222,16 +222,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderHostile, ::testing::Values(
     HostileCase{"nul_bytes", QByteArray("{\\rtf1 o\0k ok}", sizeof("{\\rtf1 o\0k ok}") - 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RtfReader, UnicodeInAFontNameSkipsItsFallback)
+TEST(RtfReader, EscapedCharactersInAFontNameReadAndWriteBack)
 {
-    QTextDocument doc;
-    rtf::readRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A\\u1040?B;}}\\f0 x}", &doc);
-    QTextDocument again;
-    rtf::readRtf(rtf::writeRtf(doc), &again);
-    for (const QTextDocument* d : {&doc, &again}) {
-        QTextCursor c(const_cast<QTextDocument*>(d));
-        c.setPosition(1);
-        EXPECT_EQ(family(c.charFormat()), QStringLiteral("AАB"));
+    struct Case {
+        QByteArray entry;
+        QString family;
+    };
+    const Case cases[] = {
+        {"A\\u1040?B", QStringLiteral("AАB")}, // \u skips its fallback
+        {"A\\~B", QStringLiteral("A\u00A0B")},
+        {"A\\-B\\_C", QStringLiteral("A\u00ADB\u2011C")},
+        {"A\\'3bB", QStringLiteral("A;B")},
+    };
+    for (const Case& k : cases) {
+        QTextDocument doc;
+        rtf::readRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 " + k.entry + ";}}\\f0 x}", &doc);
+        const QByteArray once = rtf::writeRtf(doc);
+        QTextDocument again;
+        rtf::readRtf(once, &again);
+        for (const QTextDocument* d : {&doc, &again}) {
+            QTextCursor c(const_cast<QTextDocument*>(d));
+            c.setPosition(1);
+            EXPECT_EQ(family(c.charFormat()), k.family) << k.entry.toStdString();
+        }
+        EXPECT_EQ(rtf::writeRtf(again), once) << k.entry.toStdString();
     }
 }
 
