@@ -2,7 +2,11 @@
 include_guard(GLOBAL)
 
 set(KV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Aggregates with default member values are filled partly on purpose.
+set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(KV_WERROR)
+    list(APPEND KV_WARNINGS -Werror)
+endif()
 
 # ccache, when installed, keeps rebuilds of other checkouts and build folders short; paths
 # below the checkout are hashed relative to it, so other checkouts share the cache.

@@ -14,7 +14,7 @@ eval "$("$root/scripts/cups-server.sh" start)"
 trap '"$root/scripts/firebird-server.sh" stop; "$root/scripts/cups-server.sh" stop; rm -rf "$FIREBIRD_LOCK"' EXIT
 
 jobs=$(nproc)
-BUILD_DIR=$root/build "$root/scripts/build.sh"
+BUILD_DIR=$root/build "$root/scripts/build.sh" -DKV_WERROR=ON
 ctest --test-dir "$root/build" -j"$jobs" --output-on-failure --timeout 300
 
 BUILD_DIR=$root/build-asan BUILD_TYPE=Debug "$root/scripts/build.sh" -DKV_SANITIZE=ON -DKV_BENCH=OFF

@@ -594,8 +594,9 @@ TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
         EXPECT_EQ(view.ListEditor->rowCount(), 5);
         const testsupport::FitCount rows = testsupport::expectCellsShownWhole(*view.ListEditor, "property list", {0});
         // The widest address cannot fit its column: it is cut and named whole in its tool tip.
-        if (w.what == std::string("address"))
+        if (w.what == std::string("address")) {
             EXPECT_GE(rows.cut, 1);
+        }
         // Every contour's points in the grid: the coordinates whole, the rest whole or cut.
         for (int c = 0; c < lot->childCount(); ++c) {
             view.TreeView->setCurrentItem(lot->child(c));

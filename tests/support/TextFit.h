@@ -51,8 +51,9 @@ inline FitCount expectCellsShownWhole(QAbstractItemView& view, const std::string
                 EXPECT_EQ(toolTipAt(*view.viewport(), view.visualRect(index).center()), text);
             }
             for (int must : mustFit)
-                if (must == column)
+                if (must == column) {
                     EXPECT_EQ(shown, text) << "must fit";
+                }
         }
     return count;
 }
@@ -76,8 +77,9 @@ inline bool expectLabelShowsWhole(const QLabel& label, const QString& text, cons
     SCOPED_TRACE(name + ": " + text.toStdString() + " shown as " + label.text().toStdString());
     EXPECT_TRUE(forms::isShownWhole(label.text(), text));
     EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), forms::labelTextWidth(label));
-    if (label.text() != text)
+    if (label.text() != text) {
         EXPECT_EQ(label.toolTip(), text);
+    }
     return label.text() == text;
 }
 

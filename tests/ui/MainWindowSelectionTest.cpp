@@ -89,8 +89,9 @@ TEST(MainWindowSelection, ClicksOnLotsListThemInTheTree)
         EXPECT_EQ(view.TreeMode, 1);
         EXPECT_EQ(fixture.current(), QString::fromUtf8(c.selected));
         EXPECT_EQ(view.HighlightedLot.On, c.highlighted != 0);
-        if (c.highlighted)
+        if (c.highlighted) {
             EXPECT_EQ(view.HighlightedLot.RecNo, c.highlighted == 1 ? fixture.town().lotA : fixture.town().lotB);
+        }
         EXPECT_EQ(view.HasCurrentLot(), c.highlighted != 0);
         EXPECT_EQ(fixture.rows(), c.rows);
         // The kit never marks the picked objects itself.
@@ -298,14 +299,16 @@ TEST(MainWindowSelection, TheRightButtonPansOverTheCurrentAction)
         QTest::mousePress(view.MainView, Qt::RightButton, Qt::NoModifier, from);
         EXPECT_EQ(view.CmdLineMain->currentActionClassName(),
                   c.pushed ? QStringLiteral("TKvAutoHandScrollAction") : before);
-        if (c.pushed)
+        if (c.pushed) {
             EXPECT_EQ(view.CmdLineMain->currentActionId(), QStringLiteral("AutoScroll"));
+        }
         QTest::mouseMove(view.MainView, from + QPoint(40, 0));
         QTest::mouseRelease(view.MainView, Qt::RightButton, Qt::NoModifier, from + QPoint(40, 0));
         // The drag moved the map 40 pixels to the right, and the action below resumes.
         const gis::Box end = view.MainView->visibleRect();
-        if (c.pushed)
+        if (c.pushed) {
             EXPECT_NEAR(start.x1 - end.x1, view.MainView->pixelsToMap(40), 1e-6);
+        }
         EXPECT_EQ(view.CmdLineMain->currentActionClassName(), before);
         // Right clicks never pick.
         EXPECT_EQ(view.TreeView->topLevelItemCount(), 0);

@@ -76,8 +76,9 @@ TEST_F(MeasureWindowTest, ValuesAreWrittenWithTwoDecimalsAndNegativeOnesLeaveThe
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
             EXPECT_GE(label->height(), label->fontMetrics().height());
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(child))
+        if (auto* edit = qobject_cast<QLineEdit*>(child)) {
             EXPECT_GE(edit->height(), edit->fontMetrics().height() + 4);
+        }
     }
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     for (QLineEdit* e : {form->edArea, form->edLength, form->edLastLength})
@@ -265,12 +266,14 @@ TEST_F(MeasuringOnAMap, EveryWayTheMeasuringActionEndsSwitchesMeasuringOff)
         EXPECT_EQ(switches, (std::vector<bool>{true, false}));
         EXPECT_EQ(cmd.currentActionClassName(), QLatin1String(c.actionAfter));
         // A kit action shows its own cursor over the view.
-        if (cmd.depth() == 0)
+        if (cmd.depth() == 0) {
             EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+        }
         // The measured line never joins the map.
         EXPECT_EQ(lots->liveCount(), 0);
-        if (TfrmMeasureResult* form = MeasureResultForm())
+        if (TfrmMeasureResult* form = MeasureResultForm()) {
             EXPECT_FALSE(form->isVisible());
+        }
     }
 }
 

@@ -172,8 +172,9 @@ TEST_F(QueryTest, BlobsRoundTripWholeAndSaveToFiles)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.size(), c.size) << c.id;
-        if (c.id == 1)
+        if (c.id == 1) {
             EXPECT_EQ(file.readAll(), binary);
+        }
     }
 }
 

@@ -187,7 +187,7 @@ TEST(Predicates, AreaLengthAndCentroid)
 
 TEST(RealParcels, AreasMatchTheComputedAreasAndPicksFindTheirParcel)
 {
-    for (const QString commune : {QString(), QStringLiteral("epinay-sur-orge")}) {
+    for (const QString& commune : {QString(), QStringLiteral("epinay-sur-orge")}) {
         const std::vector<RealParcel> parcels = loadRealParcels(commune);
         if (parcels.empty())
             GTEST_SKIP() << "real cadastre data not found in " << realCadastreDir().toStdString();
