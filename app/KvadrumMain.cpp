@@ -8,6 +8,7 @@
 #include "data/uKvDataSet.h"
 #include "data/uKvPtSet.h"
 #include "kit/forms/core/SignalNotifier.h"
+#include "kit/forms/core/Errors.h"
 #include "kit/forms/widgets/Action.h"
 #include "ui/uKvGISView.h"
 #include "ui/uKvPointClipboard.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
         appModule.AfterMainForm(true);
     } catch (const std::exception& error) {
         // A failed binding (loading the blocks or the lots) ends the program unlogged.
-        forms::MessageBox::show(QString::fromUtf8(error.what()), QStringLiteral("Ошибка!"),
+        forms::MessageBox::show(forms::errorText(error), QStringLiteral("Ошибка!"),
                                 forms::MessageBox::Icon::Error);
         return 1;
     }

@@ -112,8 +112,7 @@ bool TKvAppModule::Start(const QString& folder)
                               ReportBuilderClass<TKvExcelReportCoordsBuilder>});
         return true;
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const forms::Error*>(&error);
-        const QString text = own ? own->message() : QString::fromUtf8(error.what());
+        const QString text = forms::errorText(error);
         // A space between the failure's sentence and the closing one.
         const QString separator = text.isEmpty() || text.back().isSpace() ? QString() : QStringLiteral(" ");
         forms::MessageBox::show(text + separator + kCannotContinue, QStringLiteral("Ошибка!"),
@@ -347,8 +346,7 @@ void TKvAppModule::AppEventsException(const std::exception& error)
                                 QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
                                 forms::MessageBox::Buttons::Ok);
     }
-    const auto* own = dynamic_cast<const forms::Error*>(&error);
-    WriteErrorLog(own ? own->message() : QString::fromUtf8(error.what()));
+    WriteErrorLog(forms::errorText(error));
 }
 
 void TKvAppModule::WriteErrorLog(const QString& message)

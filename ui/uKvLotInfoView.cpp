@@ -368,7 +368,7 @@ void TKvLotInfoForm::btnOpenFileClick()
     } catch (const forms::SilentAbort&) {
         throw;
     } catch (const std::exception& error) {
-        MessageBox::show(QString::fromUtf8(error.what()), kAttention, MessageBox::Icon::Warning,
+        MessageBox::show(forms::errorText(error), kAttention, MessageBox::Icon::Warning,
                          MessageBox::Buttons::Ok, MessageBox::Result::Default, this);
     }
 }

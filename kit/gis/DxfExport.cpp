@@ -419,7 +419,7 @@ void DxfExport::exportFile(const QString& path) const
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        throw Error(QStringLiteral("Не удалось записать файл DXF «%1»: %2").arg(path, QString::fromLocal8Bit(e.what())));
+        throw Error(QStringLiteral("Не удалось записать файл DXF «%1»: %2").arg(path, forms::errorText(e)));
     }
 }
 

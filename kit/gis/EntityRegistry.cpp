@@ -82,7 +82,7 @@ std::unique_ptr<Entity> loadEntity(int kind, const char* data, qsizetype size, i
         throw;
     } catch (const std::exception& e) {
         // Program kinds may fail with other errors (conversions); the caller sees a stream error.
-        throw StreamError(QStringLiteral("entity of kind %1 could not be read: %2").arg(kind).arg(QString::fromUtf8(e.what())));
+        throw StreamError(QStringLiteral("entity of kind %1 could not be read: %2").arg(kind).arg(forms::errorText(e)));
     }
     entity->updateExtent();
     return entity;

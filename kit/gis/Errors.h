@@ -1,17 +1,12 @@
 #pragma once
 // Failures of the GIS kit. Messages are plain UTF-8 texts; the kit never shows a dialog.
-#include <QString>
-#include <stdexcept>
-#include <string>
+#include "kit/forms/core/Errors.h"
 
 namespace gis {
 
-class Error : public std::runtime_error {
+class Error : public forms::KitError {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
-    explicit Error(const char* message) : std::runtime_error(message) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using KitError::KitError;
 };
 
 // An entity byte stream that cannot be written or read back (bounds, unknown kinds, text

@@ -1,15 +1,12 @@
 #pragma once
 // Failure type of the office layer. Messages are plain text (UTF-8).
-#include <stdexcept>
-#include <string>
-#include <QString>
+#include "kit/forms/core/Errors.h"
 
 namespace office {
 
-class Error : public std::runtime_error {
+class Error : public forms::KitError {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit Error(const QString& message) : KitError(message) {}
 };
 
 } // namespace office

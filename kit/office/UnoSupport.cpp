@@ -54,7 +54,7 @@ void rethrowAsError(const QString& context)
             detail = QStringLiteral("ошибка UNO");
         throw office::Error(context.isEmpty() ? detail : context + QLatin1Char('\r') + detail);
     } catch (const std::exception& error) {
-        const QString detail = QString::fromUtf8(error.what());
+        const QString detail = forms::errorText(error);
         throw office::Error(context.isEmpty() ? detail : context + QLatin1Char('\r') + detail);
     } catch (...) {
         throw office::Error(context.isEmpty() ? QStringLiteral("Сбой офисного приложения") : context);

@@ -1,17 +1,12 @@
 #pragma once
 // Failure of a whole-file RTF read or write.
-#include <QString>
-#include <stdexcept>
+#include "kit/forms/core/Errors.h"
 
 namespace rtf {
 
-class Error : public std::runtime_error {
+class Error : public forms::KitError {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit Error(const QString& message) : KitError(message) {}
 };
 
 } // namespace rtf

@@ -2,6 +2,7 @@
 // Makes the demo database: the schema, then a whole town (districts, streets, sheet grids,
 // cadastral blocks and lots with their records and owners). The same seed gives the same
 // town. On failure it prints the reason to standard error, exits with 1 and leaves no file.
+#include "kit/forms/core/Errors.h"
 #include "kit/forms/widgets/FontSubstitution.h"
 #include "tools/demo-town/RealParcels.h"
 #include "tools/demo-town/TownLayers.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     try {
         args = parse(app.arguments());
     } catch (const std::exception& e) {
-        print(stderr, QStringLiteral("KvDemoTown: %1\n").arg(QString::fromUtf8(e.what())) + QString::fromLatin1(Usage));
+        print(stderr, QStringLiteral("KvDemoTown: %1\n").arg(forms::errorText(e)) + QString::fromLatin1(Usage));
         return 1;
     }
     try {
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
                           .arg(town.sheets500.size())
                           .arg(timer.elapsed() / 1000.0, 0, 'f', 1));
     } catch (const std::exception& e) {
-        print(stderr, QStringLiteral("KvDemoTown: %1\n").arg(QString::fromUtf8(e.what())));
+        print(stderr, QStringLiteral("KvDemoTown: %1\n").arg(forms::errorText(e)));
         return 1;
     }
     return 0;

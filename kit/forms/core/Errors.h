@@ -6,12 +6,22 @@
 
 namespace forms {
 
-// Base of the layer's own failures; message() gives the text as QString.
-class Error : public std::runtime_error {
+// Root of the failures of every kit (forms, db, gis, rtf, office); message() gives the text.
+class KitError : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit KitError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit KitError(const std::string& message) : std::runtime_error(message) {}
+    explicit KitError(const char* message) : std::runtime_error(message) {}
     QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The text of any exception: every message here is UTF-8, the kits' and the library's.
+inline QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// Base of the layer's own failures.
+class Error : public KitError {
+public:
+    using KitError::KitError;
 };
 
 // Data-access misuse (fields, data-set states).
