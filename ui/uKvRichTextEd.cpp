@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -56,6 +57,19 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& text,
     button->setAutoRaise(true);
     bar->addWidget(button);
     return button;
+}
+
+// A menu item with a caption of its own that runs a command and follows its enabling.
+QAction* addMenuItemFor(QMenu* menu, QAction* command, const QString& caption)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(command->objectName() + QStringLiteral("Item"));
+    item->setIcon(command->icon());
+    item->setStatusTip(command->statusTip());
+    item->setEnabled(command->isEnabled());
+    QObject::connect(item, &QAction::triggered, command, &QAction::trigger);
+    QObject::connect(command, &QAction::changed, item, [item, command] { item->setEnabled(command->isEnabled()); });
+    return item;
 }
 
 } // namespace
@@ -113,6 +127,8 @@ TKvRichTextEditor::TKvRichTextEditor(QWidget* parent) : TKvAppForm(parent)
     start.setFontPointSize(8);
     Editor->document()->setDefaultFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     Editor->setCurrentCharFormat(start);
+    // Setting up the text area is no step the operator could undo.
+    Editor->document()->clearUndoRedoStacks();
     SetFileName(QString::fromUtf8(UntitledName));
     SelectionChange();
     UpdateEditActions();
@@ -177,14 +193,14 @@ void TKvRichTextEditor::BuildMenu()
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("FileMenu"));
     file->addAction(FileOpenCmd);
-    file->addAction(FileSaveCmd);
+    addMenuItemFor(file, FileSaveCmd, QStringLiteral("&Сохранить"));
     file->addAction(FileSaveAsCmd);
-    file->addAction(FilePrintCmd);
+    addMenuItemFor(file, FilePrintCmd, QStringLiteral("&Печать"));
     file->addSeparator();
     file->addAction(FileExitCmd);
     QMenu* edit = bar->addMenu(QStringLiteral("&Редактировать"));
     edit->setObjectName(QStringLiteral("EditMenu"));
-    edit->addAction(EditUndoCmd);
+    addMenuItemFor(edit, EditUndoCmd, QStringLiteral("&Отмена"));
     edit->addSeparator();
     edit->addAction(EditCutCmd);
     edit->addAction(EditCopyCmd);
@@ -214,6 +230,10 @@ void TKvRichTextEditor::BuildToolBar()
     FontName->setToolTip(QStringLiteral("Шрифт|Выбрать шрифт").section(QLatin1Char('|'), 0, 0));
     FontName->setStatusTip(QStringLiteral("Выбрать шрифт"));
     FontName->setMinimumWidth(140);
+    // Editable, so that a font the system lacks still shows its name; a typed name counts only
+    // when it is listed.
+    FontName->setEditable(true);
+    FontName->setInsertPolicy(QComboBox::NoInsert);
     ToolBar->addWidget(FontName);
     FontSize = new QSpinBox(ToolBar);
     FontSize->setObjectName(QStringLiteral("FontSize"));
@@ -285,7 +305,13 @@ void TKvRichTextEditor::BuildToolBar()
 
 QTextCharFormat TKvRichTextEditor::CurrText() const
 {
-    return Editor->currentCharFormat();
+    const QTextCursor cursor = Editor->textCursor();
+    if (!cursor.hasSelection())
+        return Editor->currentCharFormat();
+    // A selection shows the attributes of its first character.
+    QTextCursor first(Editor->document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
 }
 
 void TKvRichTextEditor::ApplyCharFormat(const QTextCharFormat& Format)

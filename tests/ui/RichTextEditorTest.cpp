@@ -2,7 +2,10 @@
 // text, driven by real key and mouse events, closed through its question.
 #include "RtfFixtures.h"
 #include "kit/forms/widgets/FileDialog.h"
+#include "kit/forms/widgets/FontCombo.h"
+#include "kit/forms/widgets/FontDialog.h"
 #include "kit/forms/widgets/MessageBox.h"
+#include "kit/forms/widgets/PrinterService.h"
 #include "kit/forms/widgets/StatusBar.h"
 #include "kit/gis/RichTextEntity.h"
 #include "kit/rtf/Indents.h"
@@ -13,11 +16,16 @@
 #include "ui/uKvRichTextRuler.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
 #include <QSpinBox>
+#include <QComboBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -117,6 +125,22 @@ TEST(RichTextEditor, TheWindowHasItsMenusCommandsToolBarRulerAndStatusBar)
         EXPECT_EQ(c.action->shortcut(), c.key) << c.caption;
         EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.caption;
     }
+    // Three menu items carry captions of their own and run their commands.
+    const auto captions = [](const QMenuBar* bar, int menu) {
+        QStringList items;
+        for (const QAction* a : bar->actions()[menu]->menu()->actions())
+            items << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        return items;
+    };
+    EXPECT_EQ(captions(e.menuBar(), 0),
+              (QStringList{QStringLiteral("&Открыть... (off)"), QStringLiteral("&Сохранить (off)"),
+                           QStringLiteral("Сохранить &как... (off)"), QStringLiteral("&Печать"), QString(),
+                           QStringLiteral("З&акрыть")}));
+    EXPECT_EQ(captions(e.menuBar(), 1).first(), QStringLiteral("&Отмена (off)"));
+    EXPECT_EQ(captions(e.menuBar(), 1).mid(1),
+              (QStringList{QString(), QStringLiteral("Вырезать (off)"), QStringLiteral("&Копировать (off)"),
+                           QStringLiteral("&Вставить") + (e.EditPasteCmd->isEnabled() ? QString() : QStringLiteral(" (off)")),
+                           QString(), QStringLiteral("&Шрифт...")}));
     EXPECT_EQ(e.StatusBar->panelCount(), 3);
     EXPECT_EQ(e.StatusBar->panelWidth(0), 120);
     EXPECT_EQ(e.StatusBar->panelWidth(1), 60);
@@ -357,6 +381,125 @@ TEST(RichTextEditor, ADroppedFileOpensAtOnceOrAfterTheQuestionWhenChanged)
         closeAnswering(e, Result::No);
     });
     EXPECT_FALSE(EditRtfText(entity, QString()));
+}
+
+QAction* menuItem(TKvRichTextEditor& e, const char* name)
+{
+    return e.menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+TEST(RichTextEditor, TheEditCommandsFollowTheSelectionTheUndoAndTheClipboard)
+{
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1 }");
+    QApplication::clipboard()->clear();
+    whileShown([](TKvRichTextEditor& e) {
+        EXPECT_FALSE(e.EditUndoCmd->isEnabled());
+        EXPECT_FALSE(e.EditPasteCmd->isEnabled());
+        typeText(e.Editor, QStringLiteral("межа"));
+        EXPECT_TRUE(e.EditUndoCmd->isEnabled());
+        EXPECT_TRUE(menuItem(e, "EditUndoCmdItem")->isEnabled()) << "the menu item follows its command";
+        EXPECT_FALSE(e.EditCopyCmd->isEnabled());
+        EXPECT_FALSE(e.EditCutCmd->isEnabled());
+        QTest::keyClick(e.Editor, Qt::Key_Home, Qt::ShiftModifier);
+        EXPECT_TRUE(e.EditCopyCmd->isEnabled());
+        EXPECT_TRUE(e.EditCutCmd->isEnabled());
+        QTest::keyClick(e.Editor, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("межа"));
+        EXPECT_TRUE(e.EditPasteCmd->isEnabled());
+        QTest::keyClick(e.Editor, Qt::Key_End);
+        QTest::keyClick(e.Editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e.Editor->toPlainText(), QStringLiteral("межамежа"));
+        QTest::keyClick(e.Editor, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(e.Editor, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(e.Editor->toPlainText(), QString());
+        EXPECT_FALSE(e.EditCutCmd->isEnabled());
+        menuItem(e, "EditUndoCmdItem")->trigger(); // "&Отмена" undoes the cut
+        EXPECT_EQ(e.Editor->toPlainText(), QStringLiteral("межамежа"));
+        closeAnswering(e, Result::No);
+    });
+    EXPECT_FALSE(EditRtfText(entity, QString()));
+}
+
+TEST(RichTextEditor, TheFontCommandAndTheFontBoxSetTheSelectionsFont)
+{
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Times New Roman;}}\\f0\\fs24\\b Граница\\b0  участка}");
+    QStringList asked;
+    whileShown([&](TKvRichTextEditor& e) {
+        // A font the system lacks still shows its name.
+        EXPECT_EQ(e.FontName->currentText(), QStringLiteral("Times New Roman"));
+        EXPECT_EQ(e.FontSize->value(), 12);
+        QTest::keyClick(e.Editor, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+        forms::FontDialog::ResponderScope fonts([&](const forms::FontDialog::Request& r) -> std::optional<forms::FontChoice> {
+            asked << QStringLiteral("%1 %2 %3").arg(r.initial.font.family()).arg(r.initial.font.pointSize()).arg(r.initial.font.bold());
+            QFont f(QStringLiteral("DejaVu Serif"));
+            f.setPointSize(16);
+            f.setItalic(true);
+            return forms::FontChoice{f, QColor(0, 0, 255)};
+        });
+        e.EditFontCmd->trigger();
+        EXPECT_EQ(e.FontSize->value(), 16) << "the tool bar is refreshed";
+        EXPECT_TRUE(e.ItalicButton->isChecked());
+        EXPECT_EQ(e.FontName->currentText(), QStringLiteral("DejaVu Serif"));
+        EXPECT_TRUE(e.Editor->hasFocus());
+
+        // The name box: the next word takes a listed family chosen with the keyboard.
+        QTest::keyClick(e.Editor, Qt::Key_End);
+        QTest::keyClick(e.Editor, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        const int listed = e.FontName->findText(QStringLiteral("DejaVu Sans Mono"));
+        ASSERT_GE(listed, 0);
+        e.FontName->setCurrentIndex(listed - 1);
+        e.FontName->setFocus();
+        QTest::keyClick(e.FontName, Qt::Key_Down);
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(EditRtfText(entity, QString()));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Times New Roman 12 1")});
+    QTextDocument doc;
+    rtf::readRtf(entity.rtf(), &doc);
+    QTextCursor c(&doc);
+    c.setPosition(2);
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(c.charFormat().fontPointSize(), 16);
+    EXPECT_TRUE(c.charFormat().fontItalic());
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
+    c.movePosition(QTextCursor::End);
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(c.charFormat().fontPointSize(), 12);
+}
+
+TEST(RichTextEditor, PrintingPrintsTheTextUnderTheFileName)
+{
+    const QString pdf = rtftest::scratchFolder() + QStringLiteral("/editor-print.pdf");
+    QFile::remove(pdf);
+    gis::RichText entity = writerEntity();
+    int setups = 0;
+    forms::PrinterService::setSetupResponder([&](QPrinter& printer) {
+        ++setups;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    QString fileName;
+    whileShown([&](TKvRichTextEditor& e) {
+        fileName = e.FileName(); // the name carries over from the edits before
+        QTest::keyClick(e.Editor, Qt::Key_P, Qt::ControlModifier);
+        closeAnswering(e, Result::No);
+    });
+    EXPECT_FALSE(EditRtfText(entity, QString()));
+    forms::PrinterService::setSetupResponder({});
+    forms::PrinterService::instance().printer().setOutputFileName(QString());
+    EXPECT_EQ(setups, 1);
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("План земельного участка")));
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("Title:           ") + fileName)) << "the job's title\n" << info.toStdString();
 }
 
 TEST(RichTextEditor, TheScenesTextObjectsOpenTheEditor)
