@@ -17,6 +17,7 @@
 #include "map/uKvModuleGIS.h"
 #include "reports/uKvExcelReportCoords.h"
 #include "reports/uKvFolderWordReport.h"
+#include "reports/uKvLotReport.h"
 #include "reports/uKvReportManager.h"
 #include "reports/uKvWordListReport.h"
 #include "ui/uKvGISView.h"
@@ -103,9 +104,10 @@ bool TKvAppModule::Start(const QString& folder)
         CreateStreetsModule();   // 9
         CreateCadastralBlocksModule(); // 10
         CreateLotsModule();      // 11
-        // 12: the report manager with the builders in menu order. The map reports' builders
-        // (lot plan, cadastral drawing) join after the case folder as they are written.
+        // 12: the report manager with the builders in menu order. The cadastral drawing's
+        // builder joins after the lot plan's when it is written.
         InstallReportManager({ReportBuilderClass<TKvFolderWordReportBuilder>,
+                              ReportBuilderClass<TKvLotObjectMapReportBuilder>,
                               ReportBuilderClass<TKvLotDescriptionWordReportBuilder>,
                               ReportBuilderClass<TKvForm11WordReportBuilder>,
                               ReportBuilderClass<TKvWordListReportBuilder>,

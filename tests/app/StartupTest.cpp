@@ -403,7 +403,7 @@ TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
         EXPECT_NE(map.layerByName(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(map.layerByName(QStringLiteral("LOTS"))->liveCount(), 0); // loaded by the binding
 
-    // The print menu's office reports, in menu order, with their captions and icons.
+    // The print menu's reports, in menu order, with their captions and icons.
     ASSERT_NE(ReportManager, nullptr);
     struct Report {
         int type;
@@ -411,6 +411,7 @@ TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
         int image;
     };
     const Report office[] = {{2, "Землеустроительное дело", 23},
+                             {3, "План земельного участка", 33},
                              {5, "Описание земельного участка (Титульный лист)", 23},
                              {6, "ЕГРЗ. Форма 1.1", 23},
                              {8, "Расписки и извещения", 23},
