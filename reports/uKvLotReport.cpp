@@ -1,6 +1,7 @@
 #include "reports/uKvLotReport.h"
 #include "app/uKvCommon.h"
 #include "app/uKvModuleSettings.h"
+#include "map/uCommonUtils.h"
 #include "map/uKvClasses.h"
 #include "map/uKvEzUtils.h"
 #include "map/uKvXMLScene.h"
@@ -8,6 +9,7 @@
 #include "reports/uKvParams.h"
 #include "reports/uKvPointsDataSet.h"
 #include "reports/uKvReportFile.h"
+#include "reports/uKvRichEditForm.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Format.h"
 #include "kit/forms/core/SafeFile.h"
@@ -23,12 +25,10 @@
 #include "kit/gis/RichTextEntity.h"
 #include "kit/gis/TableEntity.h"
 #include "kit/gis/TextEntity.h"
-#include "kit/rtf/Rtf.h"
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QTextDocument>
 
 const QString TKvLotObjectMapReport::ReportName = QStringLiteral("План земельного участка");
 const QString TKvLotObjectMapReport::LayerName = QStringLiteral("REPORT");
@@ -350,13 +350,14 @@ void TKvLotObjectMapReport::BuildPage()
 void TKvLotObjectMapReport::BuildHeader()
 {
     const gis::PageLayout page = PageBox() ? PageBox()->pageLayout() : gis::PageLayout();
-    QTextDocument document;
-    rtf::readRtfFile(TemplatePath(HeaderTemplate), &document);
+    TfrmRichEdit form;
+    form.LoadFromFile(TemplatePath(HeaderTemplate));
+    // Only the lot's values go into the header.
     for (const TKvParam& param : LotParams)
-        rtf::replaceAll(document, QLatin1Char('[') + param.name() + QLatin1Char(']'), ParamText(pkLot, param.name()));
+        RichEditReplaceAll(*form.RichEdit, QLatin1Char('[') + param.name() + QLatin1Char(']'), ParamText(pkLot, param.name()));
     gis::RichText header({page.marginLeftMm + 10, -(page.marginTopMm + 10)},
         {page.paperWidthMm - page.marginRightMm - page.marginLeftMm - 10, -(page.paperHeightMm - page.marginBottomMm) + 10});
-    header.setRtf(rtf::writeRtf(document));
+    header.setRtf(form.SaveToStream());
     AddItem(ItemHeader, header);
 }
 
