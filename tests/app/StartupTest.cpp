@@ -514,7 +514,7 @@ TEST_F(StartupTest, DemoTownStatusBarNamesTheStreetTheBorderAndTheDistrictUnderT
 
 // The demo town's longest values in the main window's point grid, property list, status panels
 // and layer side bar: each shown whole, or cut at its end with "…" and named whole in its tool
-// tip; coordinates always whole. Measured with the widgets' own fonts, the program's font rule on.
+// tip; coordinates always whole; rows as tall as their font. Measured with the widgets' own fonts, the program's font rule on.
 TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
 {
     forms::installApplicationFont(QStringLiteral("Tahoma"), 8);
@@ -593,6 +593,9 @@ TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
         QTreeWidgetItem* lot = view.TreeView->topLevelItem(0);
         ASSERT_GT(lot->childCount(), 0);
         EXPECT_EQ(view.ListEditor->rowCount(), 5);
+        // Rows as tall as their font: the five rows at the list's own height.
+        EXPECT_EQ(view.ListEditor->height(), 113);
+        EXPECT_EQ(testsupport::rowsShownWhole(*view.ListEditor).whole, 5);
         const testsupport::FitCount rows = testsupport::expectCellsShownWhole(*view.ListEditor, "property list", {0});
         // The widest address cannot fit its column: it is cut and named whole in its tool tip.
         if (w.what == std::string("address")) {
@@ -603,6 +606,9 @@ TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
             view.TreeView->setCurrentItem(lot->child(c));
             ASSERT_TRUE(view.PointSet->isActive());
             testsupport::expectCellsShownWhole(*view.dbgPoints, "point grid", {0, 1, 2});
+            const testsupport::RowsShown points = testsupport::rowsShownWhole(*view.dbgPoints);
+            EXPECT_EQ(points.whole, view.dbgPoints->model()->rowCount());
+            EXPECT_GE(points.whole + points.room, 20);
         }
     }
 

@@ -71,6 +71,35 @@ inline void expectTitlesFit(const QHeaderView& header, const std::string& name)
     }
 }
 
+// How many rows `view` shows whole (top to bottom) from its top row, and how many more its viewport would hold
+// whole below them: rows are sized from the font, so a list shows what its height was made for.
+struct RowsShown {
+    int whole = 0;
+    int room = 0;
+};
+inline RowsShown rowsShownWhole(QAbstractItemView& view)
+{
+    QCoreApplication::processEvents(); // scroll bars show or hide after a queued event
+    RowsShown shown;
+    const QAbstractItemModel* model = view.model();
+    if (model->rowCount() == 0)
+        return shown;
+    view.scrollToTop();
+    const int viewportHeight = view.viewport()->height();
+    int bottom = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QRect cell = view.visualRect(model->index(row, 0));
+        if (cell.top() < 0 || cell.bottom() >= viewportHeight)
+            break;
+        ++shown.whole;
+        bottom = cell.bottom() + 1;
+    }
+    const int height = view.visualRect(model->index(0, 0)).height();
+    if (shown.whole == model->rowCount() && height > 0)
+        shown.room = (viewportHeight - bottom) / height;
+    return shown;
+}
+
 // A label showing `text`: whole, or cut at its end with the whole text as its tool tip.
 inline bool expectLabelShowsWhole(const QLabel& label, const QString& text, const std::string& name)
 {

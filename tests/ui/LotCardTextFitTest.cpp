@@ -1,6 +1,6 @@
 // The demo town's widest values in the lot card's lists and grid (contours, points, owners,
 // documents): each shown whole, or cut at its end with "…" and named whole in its tool tip;
-// numbers always whole. Measured with the card's own fonts, the program's font rule on.
+// numbers always whole; rows as tall as their font. Measured with the card's own fonts, the program's font rule on.
 #include "LotCardFixture.h"
 #include "kit/forms/widgets/DBGrid.h"
 #include "kit/forms/widgets/FontSubstitution.h"
@@ -87,6 +87,10 @@ TEST(LotCardTextFit, TheTownsWidestValuesAreShownWholeOrEndInAnEllipsis)
             const testsupport::FitCount owners =
                 testsupport::expectCellsShownWhole(*card.dbgOwners, "owners");
             EXPECT_GT(owners.whole + owners.cut, 0);
+            // Rows as tall as their font: the owners all shown, with room for more.
+            const testsupport::RowsShown ownerRows = testsupport::rowsShownWhole(*card.dbgOwners);
+            EXPECT_EQ(ownerRows.whole, card.dbgOwners->model()->rowCount());
+            EXPECT_GE(ownerRows.whole + ownerRows.room, 3);
             // The two calculation buttons show their "...".
             for (QToolButton* button : {card.btnLotAreaCalc, card.btnLotNomenCalc}) {
                 EXPECT_EQ(button->text(), QStringLiteral("..."));
