@@ -290,16 +290,19 @@ Run& run()
     return *shared;
 }
 
-void BM_CaseFolder_Report(benchmark::State& state)
+// Runs the report of the type once per iteration; the documents are closed untimed.
+void timeReport(benchmark::State& state, int type)
 {
     Run& r = run();
     for (auto _ : state) {
-        r.runReport(2);
+        r.runReport(type);
         state.PauseTiming();
         r.closeAll();
         state.ResumeTiming();
     }
 }
+
+void BM_CaseFolder_Report(benchmark::State& state) { timeReport(state, 2); }
 
 void BM_CaseFolder_BareUno(benchmark::State& state)
 {
@@ -315,16 +318,7 @@ void BM_CaseFolder_BareUno(benchmark::State& state)
     }
 }
 
-void BM_Receipts20Owners_Report(benchmark::State& state)
-{
-    Run& r = run();
-    for (auto _ : state) {
-        r.runReport(8);
-        state.PauseTiming();
-        r.closeAll();
-        state.ResumeTiming();
-    }
-}
+void BM_Receipts20Owners_Report(benchmark::State& state) { timeReport(state, 8); }
 
 void BM_Receipts20Owners_BareUno(benchmark::State& state)
 {
@@ -359,16 +353,7 @@ void BM_Receipts20Owners_BareUno(benchmark::State& state)
     }
 }
 
-void BM_Coordinates1000Points_Report(benchmark::State& state)
-{
-    Run& r = run();
-    for (auto _ : state) {
-        r.runReport(9);
-        state.PauseTiming();
-        r.closeAll();
-        state.ResumeTiming();
-    }
-}
+void BM_Coordinates1000Points_Report(benchmark::State& state) { timeReport(state, 9); }
 
 void BM_Coordinates1000Points_BareUno(benchmark::State& state)
 {

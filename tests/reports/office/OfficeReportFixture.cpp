@@ -174,23 +174,25 @@ QString OfficeReportTest::lotFolder(const QString& Address) const
     return reportRoot + LotFolderName(Address) + QLatin1Char('/');
 }
 
-QString OfficeReportTest::savedWordDocument()
+namespace {
+
+// The document the last of the servers holds, saved under a new name in the folder.
+template <class Server>
+QString saveLast(const std::vector<std::shared_ptr<Server>>& servers, const QString& folder, int number,
+                 const char* extension)
 {
-    if (servers.words.empty())
+    if (servers.empty())
         return QString();
-    const QString path = testFolder + QStringLiteral("/filled-%1.doc").arg(++m_saved);
-    servers.words.back()->saveAs(path);
+    const QString path = folder + QStringLiteral("/filled-%1.").arg(number) + QLatin1String(extension);
+    servers.back()->saveAs(path);
     return path;
 }
 
-QString OfficeReportTest::savedWorkbook()
-{
-    if (servers.calcs.empty())
-        return QString();
-    const QString path = testFolder + QStringLiteral("/filled-%1.xls").arg(++m_saved);
-    servers.calcs.back()->saveAs(path);
-    return path;
-}
+} // namespace
+
+QString OfficeReportTest::savedWordDocument() { return saveLast(servers.words, testFolder, ++m_saved, "doc"); }
+
+QString OfficeReportTest::savedWorkbook() { return saveLast(servers.calcs, testFolder, ++m_saved, "xls"); }
 
 void OfficeReportTest::setOwners(const std::vector<std::pair<QString, QString>>& Owners)
 {
