@@ -1,4 +1,5 @@
 // Start-up of the application module against a real in-process database.
+#include "GeneratedProgramFolder.h"
 #include "app/uKvModal.h"
 #include "app/uKvModuleApp.h"
 #include "app/uKvModuleSettings.h"
@@ -56,44 +57,7 @@ struct Shown {
     MessageBox::Buttons buttons;
 };
 
-// A program folder with the generator's settings file, pointed at a database and a report folder.
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        folder = m_dir.path() + QLatin1Char('/');
-        QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
-    }
-
-    void writeSettings(const QString& databasePath)
-    {
-        QProcess generator;
-        generator.start(QStringLiteral(KV_BUILD_DIR "/KvXMLGen"), {m_dir.path()});
-        ASSERT_TRUE(generator.waitForFinished(10000));
-        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
-        setKey(QStringLiteral("PATH"), databasePath);
-        setKey(QStringLiteral("REPORT_PATH"), folder + QStringLiteral("Reports/"));
-    }
-
-    // Replaces the text of the first key of that name in the settings file.
-    void setKey(const QString& key, const QString& text)
-    {
-        QFile file(folder + QStringLiteral("kvset_demo.xml"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QString xml = forms::fromCp1251(file.readAll());
-        file.close();
-        const QRegularExpression pattern(QStringLiteral("<key name=\"%1\">[^<]*</key>").arg(key));
-        ASSERT_TRUE(xml.contains(pattern)) << key.toStdString();
-        xml.replace(pattern, QStringLiteral("<key name=\"%1\">%2</key>").arg(key, text));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(forms::toCp1251(xml));
-    }
-
-    QString folder;
-
-private:
-    QTemporaryDir m_dir;
-};
+using ProgramFolder = apptest::GeneratedProgramFolder;
 
 class StartupTest : public ::testing::Test {
 protected:
