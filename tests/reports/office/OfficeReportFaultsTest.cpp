@@ -200,6 +200,30 @@ TEST_F(OfficeReportTest, WithoutAnOfficeTheReportsFailAndWriteNothing)
         EXPECT_TRUE(QDir(reportRoot + folder).isEmpty()) << folder.toStdString();
 }
 
+// The real office cannot be started (its profile folder is refused): every report fails with
+// the office layer's message and writes nothing; the office starts again once it can.
+TEST_F(OfficeReportTest, WhenTheOfficeCannotBeStartedTheReportsSaySoAndWriteNothing)
+{
+    office::LibreOffice& office = office::LibreOffice::instance();
+    const office::LibreOfficeOptions good = office.options();
+    office.shutDown();
+    office::LibreOfficeOptions linked = good;
+    linked.profileFolder = testFolder + QStringLiteral("/linked-profile");
+    ASSERT_TRUE(QFile::link(good.profileFolder, linked.profileFolder));
+    office.configure(linked);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        const QString result = run(kind.type);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Невозможно запустить офисное приложение!"))) << result.toStdString();
+    }
+    office.configure(good);
+    for (const QString& folder : QDir(reportRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(QDir(reportRoot + folder).isEmpty()) << folder.toStdString();
+    EXPECT_TRUE(servers.words.empty());
+    EXPECT_TRUE(servers.calcs.empty());
+    EXPECT_EQ(run(9), QString());
+}
+
 } // namespace
 
 } // namespace officereports
