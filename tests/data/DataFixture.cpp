@@ -2,15 +2,16 @@
 #include "kit/db/Database.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
+#include "tests/support/RemoteServer.h"
 
 namespace datatest {
 
 namespace {
 
-void connectTo(db::Database& database, const QString& path)
+void connectTo(db::Database& database, const QString& name, const QString& password)
 {
-    database.setDatabaseName(path);
-    database.params() = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
+    database.setDatabaseName(name);
+    database.params() = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password,
                                     QStringLiteral("lc_ctype=WIN1251")};
     database.connect();
 }
@@ -45,15 +46,30 @@ DataFixture::DataFixture(const QString& extraScript)
 
 DataFixture::DataFixture(const ExistingFile& file) { attach(file.path); }
 
-void DataFixture::attach(const QString& path)
+DataFixture::DataFixture(ThroughServer)
+{
+    m_file = std::make_unique<testsupport::TestDatabase>();
+    if (!m_file->isValid()) {
+        m_error = m_file->error();
+        return;
+    }
+    if (!testsupport::serverAnswers()) {
+        m_error = QStringLiteral("no Firebird server on 127.0.0.1:3050 (scripts/firebird-server.sh start)");
+        return;
+    }
+    testsupport::openToServer(*m_file);
+    attach(testsupport::serverDatabaseName(m_file->path()), testsupport::serverPassword());
+}
+
+void DataFixture::attach(const QString& databaseName, const QString& password)
 {
     try {
         m_main = std::make_unique<TKvIBDBModule>();
-        connectTo(m_main->Database(), path);
+        connectTo(m_main->Database(), databaseName, password);
         m_main->Transaction().start();
         KvIBDBModule = m_main.get();
         m_semantic = std::make_unique<TKvSemanticModule>();
-        connectTo(m_semantic->Database(), path);
+        connectTo(m_semantic->Database(), databaseName, password);
         KvDbObjectSource = this;
     } catch (const std::exception& e) {
         m_error = QString::fromUtf8(e.what());

@@ -23,6 +23,10 @@ public:
         QString path;
     };
     explicit DataFixture(const ExistingFile& file);
+    // A fresh database of the schema that both connections reach through the project's test
+    // server on 127.0.0.1:3050, as on a workstation of an office (tests/support/RemoteServer.h).
+    struct ThroughServer {};
+    explicit DataFixture(ThroughServer);
     ~DataFixture() override;
 
     // Empty when the set-up succeeded.
@@ -32,6 +36,8 @@ public:
     int requests(int kind) const { return kind == 1 ? m_kind1 : kind == 2 ? m_kind2 : 0; }
 
     db::Database& mainDatabase() { return m_main->Database(); }
+    // The fresh database's file; empty for an existing file.
+    QString filePath() const { return m_file ? m_file->path() : QString(); }
     TKvSemanticModule& semantic() { return *m_semantic; }
 
     // Statements run on the main connection in a transaction of their own, committed.
@@ -42,7 +48,7 @@ public:
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {});
 
 private:
-    void attach(const QString& path);
+    void attach(const QString& databaseName, const QString& password = QString());
 
     std::unique_ptr<testsupport::TestDatabase> m_file;
     std::unique_ptr<TKvIBDBModule> m_main;

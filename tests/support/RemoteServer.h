@@ -40,11 +40,14 @@ inline void openToServer(const TestDatabase& file)
                                            | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
 }
 
+// The database name that reaches the file through the server.
+inline QString serverDatabaseName(const QString& path) { return QStringLiteral("127.0.0.1:") + path; }
+
 // A connection through the server to the file (not yet connected).
 inline std::unique_ptr<db::Database> serverDatabase(const QString& path, QObject* parent = nullptr)
 {
     auto database = std::make_unique<db::Database>(parent);
-    database->setDatabaseName(QStringLiteral("127.0.0.1:") + path);
+    database->setDatabaseName(serverDatabaseName(path));
     database->setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + serverPassword(),
                          QStringLiteral("lc_ctype=WIN1251")});
     return database;

@@ -1,6 +1,7 @@
 #include "tests/ui/LotCardFixture.h"
 #include "app/uKvCommon.h"
 #include "app/uKvModal.h"
+#include "data/uKvDbErrors.h"
 #include "data/uKvIB.h"
 #include "data/uKvModuleLayers.h"
 #include "data/uKvModuleLots.h"
@@ -144,7 +145,10 @@ Screen::~Screen() = default;
 FailureLog::FailureLog()
 {
     forms::Application::setUnhandledExceptionHandler(
-        [this](const std::exception& error) { texts.push_back(QString::fromUtf8(error.what())); });
+        [this](const std::exception& error) {
+            texts.push_back(QString::fromUtf8(error.what()));
+            told.push_back(KvKnownErrorMessage(error));
+        });
 }
 
 FailureLog::~FailureLog() { forms::Application::setUnhandledExceptionHandler(nullptr); }
@@ -154,6 +158,17 @@ FailureLog::~FailureLog() { forms::Application::setUnhandledExceptionHandler(nul
 CardFixture::CardFixture(const QString& extraScript) : database(extraScript)
 {
     setUp();
+    addEmptyLayers();
+}
+
+CardFixture::CardFixture(datatest::DataFixture::ThroughServer server) : database(server)
+{
+    setUp();
+    addEmptyLayers();
+}
+
+void CardFixture::addEmptyLayers()
+{
     for (const char* name : {"CADASTRAL_BLOCKS", "LOTS", "NET500"})
         map.addLayer(std::make_unique<gis::MemoryLayer>(QString::fromUtf8(name)));
 }

@@ -83,6 +83,9 @@ public:
     FailureLog();
     ~FailureLog();
     std::vector<QString> texts;
+    // What the operator is told of each: the message of a known failure, empty for the
+    // unexpected (shown as an internal error).
+    std::vector<QString> told;
 };
 
 struct CardRun {
@@ -97,6 +100,8 @@ public:
     explicit CardFixture(const QString& extraScript = QString());
     // An existing database file (the demo town): its layers, blocks and lots are loaded.
     explicit CardFixture(const datatest::DataFixture::ExistingFile& file);
+    // A fresh database of the schema reached through the project's test server.
+    explicit CardFixture(datatest::DataFixture::ThroughServer server);
     ~CardFixture();
 
     QString error() const { return database.error(); }
@@ -137,6 +142,7 @@ public:
 
 private:
     void setUp();
+    void addEmptyLayers();
 };
 
 } // namespace lotcardtest
