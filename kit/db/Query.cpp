@@ -500,11 +500,9 @@ void Query::transactionDestroyed()
 
 void saveToFile(const forms::Field& field, const QString& path)
 {
-    try {
-        forms::writeFileSafely(path, field.isNull() ? QByteArray() : field.asBytes());
-    } catch (const forms::FileWriteError& error) {
-        throw Error(error.message());
-    }
+    // A failed write is the file's failure, not the database's: it passes as it is, so the
+    // operator is told which file and why.
+    forms::writeFileSafely(path, field.isNull() ? QByteArray() : field.asBytes());
 }
 
 } // namespace db

@@ -144,7 +144,8 @@ private:
 };
 
 // Writes a field's whole value to a file (replaced when present); NULL or empty gives a
-// zero-length file. Throws Error.
+// zero-length file. A file that cannot be written throws forms::FileWriteError and keeps its
+// old bytes.
 void saveToFile(const forms::Field& field, const QString& path);
 
 } // namespace db

@@ -22,14 +22,9 @@ QByteArray readWhole(const QString& path, bool required)
     return file.readAll();
 }
 
-void writeWhole(const QString& path, const QByteArray& bytes)
-{
-    try {
-        forms::writeFileSafely(path, bytes);
-    } catch (const forms::FileWriteError& error) {
-        throw LayerError(error.message());
-    }
-}
+// A file that cannot be written (a full disk) is no damaged layer: the file's failure passes
+// as it is, naming the file and the reason, and the old file keeps its bytes.
+void writeWhole(const QString& path, const QByteArray& bytes) { forms::writeFileSafely(path, bytes); }
 
 QString lastComponent(const QString& path)
 {

@@ -15,7 +15,8 @@ public:
     static QString nameFromPath(const QString& path);
 
     // A new empty layer: the six files are created empty at basePath + ".EXT" (a trailing
-    // known extension of basePath is dropped first). Failure throws LayerError.
+    // known extension of basePath is dropped first). A path without a layer name throws
+    // LayerError; a file that cannot be written throws forms::FileWriteError.
     static std::unique_ptr<FileLayer> create(const QString& basePath);
     // Reads the layer at basePath (its name is basePath's last component). A missing or
     // damaged EZD throws LayerError; zero-length files are valid; a missing, empty or
@@ -26,8 +27,8 @@ public:
     const QString& basePath() const { return m_basePath; }
     QString filePath(const QString& extension) const { return m_basePath + u'.' + extension; }
 
-    // Writes the six files (each replaced whole); a failure throws LayerError and leaves
-    // the layer marked modified.
+    // Writes the six files (each replaced whole); a file that cannot be written throws
+    // forms::FileWriteError (that file keeps its old bytes) and leaves the layer marked modified.
     void save();
 
 private:

@@ -67,11 +67,8 @@ void Map::writeProjectHeader(const QString& path)
     xml.writeEndDocument();
     if (xml.hasError())
         throw Error(QStringLiteral("cannot write the project file %1").arg(path));
-    try {
-        forms::writeFileSafely(path, bytes);
-    } catch (const forms::FileWriteError& error) {
-        throw Error(error.message());
-    }
+    // A failed write passes as the file's own failure, naming the file and the reason.
+    forms::writeFileSafely(path, bytes);
 }
 
 void Map::saveAs(const QString& path)

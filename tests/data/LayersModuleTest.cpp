@@ -4,10 +4,12 @@
 #include "data/uKvModuleStreets.h"
 #include "kit/db/Query.h"
 #include "kit/forms/core/Errors.h"
+#include "kit/forms/core/SafeFile.h"
 #include "kit/gis/FileLayer.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/PolyEntities.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/ScratchMounts.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,6 +188,67 @@ TEST_F(LayersTest, ADamagedStoredLayerIsLeftOutAndNamed)
     EXPECT_EQ(mapLayerNames(), (QStringList{"CITYBORDER", "NET500"}));
     EXPECT_EQ(layers.Captions(), (QStringList{"CITYBORDER=Граница", "NET500=Сетка 1:500"}));
     EXPECT_EQ(layers.DamagedLayers(), QStringList{QStringLiteral("Слой «Улицы» (STREETS) повреждён и не загружен.")});
+}
+
+// A layer file that cannot be written ends the load naming the file and the reason; it is
+// never taken for a damaged layer that the start could go on without.
+void expectTheFileNamed(TKvLayersModule& layers, const QString& folder, const QString& name, const QString& reason)
+{
+    try {
+        layers.LoadLayers();
+        ADD_FAILURE() << "the load passed";
+    } catch (const forms::FileWriteError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Невозможно ")) && error.message().contains(folder + name + u'.')
+                    && error.message().contains(reason))
+            << error.message().toStdString();
+    }
+    EXPECT_TRUE(layers.DamagedLayers().isEmpty());
+}
+
+TEST_F(LayersTest, AFullWorkFolderKeepsTheLastLayerFilesAndSaysSo)
+{
+    testmounts::SmallTmpfs disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    // The files of an earlier run are in the work folder; the stored layer has grown since.
+    const QString name = QStringLiteral("STREETS");
+    addStoredLayer(1, name, QStringLiteral("Улицы"), {{{0, 0}, {1, 0}}});
+    TKvLayersModule layers(map, disk.path());
+    layers.ExtractLayerFiles(1, name);
+    std::vector<QByteArray> earlier;
+    for (const QString& extension : gis::FileLayer::extensions()) {
+        QFile file(disk.path() + name + u'.' + extension);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        earlier.push_back(file.readAll());
+    }
+    std::vector<gis::Vector> grown;
+    for (int i = 0; i < 200; ++i)
+        grown.push_back({{0, double(i)}, {100, double(i)}, {100, i + 0.5}});
+    QVariantList files;
+    for (const QByteArray& bytes : layerFiles(name, grown))
+        files << bytes;
+    fixture.exec(QStringLiteral("DELETE FROM LOCAL_LAYERS WHERE LAYERS_ID=1"));
+    addFilesRow(1, files);
+    disk.fill();
+
+    expectTheFileNamed(layers, disk.path(), name, QStringLiteral("на диске нет места"));
+    for (int i = 0; i < int(earlier.size()); ++i) {
+        QFile file(disk.path() + name + u'.' + gis::FileLayer::extensions()[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier[size_t(i)]) << gis::FileLayer::extensions()[i].toStdString();
+    }
+}
+
+TEST_F(LayersTest, AnEmptyLayerThatCannotBeMadeIsNoDamagedLayer)
+{
+    testmounts::ProtectedFolder folder(QStringLiteral("Kv.gis"), QByteArray());
+    if (!folder.ready())
+        GTEST_SKIP() << folder.skipReason().toStdString();
+    addLayerRow(1, QStringLiteral("LOTS"), QStringLiteral("Земельные участки"), 0);
+    TKvLayersModule layers(map, folder.folder());
+    // The reason is the folder's: read-only for root, without write permission for a plain user.
+    expectTheFileNamed(layers, folder.folder(), QStringLiteral("LOTS"), QString());
+    EXPECT_EQ(map.layerByName(QStringLiteral("LOTS")), nullptr);
 }
 
 TEST_F(LayersTest, ALayerNameNeverLeavesTheWorkFolder)
