@@ -292,18 +292,21 @@ void TKvGISView::CommitAddContour(const gis::Vector& Points)
 void TKvGISView::CommitEditContour(const gis::Vector& Points)
 {
     TKvEzObject* object = m_lotsScene->GetSelected();
-    auto* lot = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
-    if (!lot) {
+    if (!object || !dynamic_cast<gis::VectorEntity*>(object->Entity.get())) {
         EndEditing();
         return;
     }
     const int recNo = object->ID;
-    if (!lot->parts().empty())
-        ReplaceEntityPart(*lot, SelectedContourNumber() - 1, Points);
+    // The edit goes into a copy: a refused save (the lot changed or deleted on another
+    // workstation) leaves the lot on the map as it is stored, and the mode open.
+    const std::unique_ptr<gis::Entity> copy = object->CopyEntity();
+    auto& lot = dynamic_cast<gis::VectorEntity&>(*copy);
+    if (!lot.parts().empty())
+        ReplaceEntityPart(lot, SelectedContourNumber() - 1, Points);
     else
-        lot->setPoints(Points);
-    KvLotsModule->GetStorage().SaveEntity(kLots, *lot);
-    m_gis->layerByName(kLots)->replace(recNo, *lot);
+        lot.setPoints(Points);
+    KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+    m_gis->layerByName(kLots)->replace(recNo, lot);
     const int index = m_lotsScene->IndexOfEntity(kLots, recNo);
     m_lotsScene->ReloadObject(index);
     m_lotsScene->SelectedIndex = index;
@@ -415,13 +418,16 @@ void TKvGISView::DeleteCurrentLot()
 void TKvGISView::acDeleteLotContourExecute()
 {
     TKvEzObject* object = m_lotsScene->GetSelected();
-    auto* lot = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
-    if (lot && lot->parts().size() >= 2) {
+    auto* current = object ? dynamic_cast<gis::VectorEntity*>(object->Entity.get()) : nullptr;
+    if (current && current->parts().size() >= 2) {
         const int index = SelectedContourNumber() - 1;
-        DeleteEntityPart(*lot, index);
-        KvLotsModule->GetStorage().SaveEntity(kLots, *lot);
-        deleteContourSign(lot->id(), index);
-        m_gis->layerByName(kLots)->replace(object->ID, *lot);
+        // The contour leaves a copy: a refused save keeps it on the map and its sign row.
+        const std::unique_ptr<gis::Entity> copy = object->CopyEntity();
+        auto& lot = dynamic_cast<gis::VectorEntity&>(*copy);
+        DeleteEntityPart(lot, index);
+        KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+        deleteContourSign(lot.id(), index);
+        m_gis->layerByName(kLots)->replace(object->ID, lot);
         m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
         MainView->repaint();
         RebuildLotTree(5);

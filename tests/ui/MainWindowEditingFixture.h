@@ -29,6 +29,10 @@ inline gis::Vector square(double x, double y, double side)
 
 class Editing : public ::testing::Test {
 public:
+    Editing() = default;
+    // The window's town in a database reached through the project's test server.
+    explicit Editing(datatest::DataFixture::ThroughServer server) : fixture(server) {}
+
     void SetUp() override
     {
         forms::setDecimalSeparatorOverride(QLatin1Char(','));

@@ -41,6 +41,19 @@ WindowFixture::WindowFixture(const QByteArray& settings)
     buildTown();
 }
 
+WindowFixture::WindowFixture(datatest::DataFixture::ThroughServer server)
+    : data(server),
+      m_responder([this](const forms::MessageBox::Request& request) {
+          boxes.push_back(request);
+          return answer;
+      })
+{
+    RegisterKvEntityKinds();
+    m_folder.write(settingsFile(m_folder.path));
+    if (data.error().isEmpty())
+        buildTown();
+}
+
 WindowFixture::~WindowFixture()
 {
     m_view.reset();

@@ -38,6 +38,9 @@ class WindowFixture {
 public:
     // A fixture over a settings file written from the given bytes (empty: settingsFile()).
     explicit WindowFixture(const QByteArray& settings = QByteArray());
+    // The same town in a database that the window reaches through the project's test server,
+    // as a workstation of an office does; without the server data.error() says so.
+    explicit WindowFixture(datatest::DataFixture::ThroughServer server);
     ~WindowFixture();
 
     // Makes, binds and shows a new window over a new settings store loaded from the file.
