@@ -1,6 +1,6 @@
 #include "data/uKvRecNoDataSet.h"
 #include "kit/forms/core/Errors.h"
-#include "kit/forms/widgets/Application.h"
+#include "kit/forms/core/FailureHook.h"
 
 using forms::BookmarkFlag;
 using forms::DataSetState;
@@ -103,6 +103,6 @@ void TKvRecNoDataSet::internalHandleException(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (...) {
-        forms::Application::handleCurrentException();
+        forms::handleCurrentException();
     }
 }

@@ -1,10 +1,8 @@
 #include "map/uCommonUtils.h"
 #include "kit/forms/core/Format.h"
-#include "kit/rtf/Rtf.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QTextEdit>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -143,9 +141,4 @@ void DeleteFilesByMask(const QString& Folder, const QString& Mask)
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names)
         QFile::remove(dir.filePath(name));
-}
-
-void RichEditReplaceAll(QTextEdit& Edit, const QString& FindText, const QString& ReplaceText)
-{
-    rtf::replaceAll(*Edit.document(), FindText, ReplaceText, Qt::CaseInsensitive);
 }

@@ -40,6 +40,7 @@ int MapHeightToFontHeight(int PixelsPerInch, double Height);
 // Replaces every occurrence of FindText in the control's text (letter case and word bounds
 // ignored, across formatting runs) with ReplaceText, which takes the format of the match's first
 // character. The search goes on after each inserted text, so a ReplaceText holding FindText ends.
+// Built with the widget side of the map (kv_map_widgets, uCommonUtilsRichEdit.cpp).
 void RichEditReplaceAll(QTextEdit& Edit, const QString& FindText, const QString& ReplaceText);
 
 // The system's temporary folder with a trailing separator.

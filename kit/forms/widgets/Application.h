@@ -1,6 +1,7 @@
 #pragma once
 // The application object: every exception escaping an event handler, slot or timer that runs
 // below notify() reaches one handler; the silent abort is dropped there.
+#include "kit/forms/core/FailureHook.h"
 #include <QApplication>
 #include <concepts>
 #include <exception>
@@ -12,13 +13,13 @@ namespace forms {
 class Application : public QApplication {
     Q_OBJECT
 public:
-    using ExceptionHandler = std::function<void(const std::exception&)>;
+    using ExceptionHandler = forms::ExceptionHandler;
 
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The handler is process-wide, so guarded() works under any QApplication.
+    // The handler is process-wide (kit/forms/core), so guarded() works under any QApplication.
     static void setUnhandledExceptionHandler(ExceptionHandler handler);
     static bool hasUnhandledExceptionHandler();
 

@@ -1,0 +1,9 @@
+// The one routine of uCommonUtils over a widget; kept apart so the map model links no widgets.
+#include "map/uCommonUtils.h"
+#include "kit/rtf/Rtf.h"
+#include <QTextEdit>
+
+void RichEditReplaceAll(QTextEdit& Edit, const QString& FindText, const QString& ReplaceText)
+{
+    rtf::replaceAll(*Edit.document(), FindText, ReplaceText, Qt::CaseInsensitive);
+}
