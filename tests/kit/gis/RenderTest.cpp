@@ -2,10 +2,15 @@
 // pens, holes, texts, tables and map viewports checked at known pixels.
 #include "GisSamples.h"
 #include "RtfFixtures.h"
+#include "kit/gis/EmfPaintDevice.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/MapRenderer.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace gis;
@@ -315,4 +320,84 @@ TEST(Renderer, AWriterRichTextIsDrawnInItsBoxWithTheRtfKit)
     EXPECT_LE(firstRow, 26);
     EXPECT_EQ(static_cast<const RichText&>(*map.layerByName(QStringLiteral("PAGE"))->loadEntity(record)).rtf(), bytes)
         << "drawing leaves the stored bytes as they are";
+}
+
+// The view shows (0, 0)-(20, 10): rich texts are culled by their box, and their boxes make the
+// layer's and the map's extent.
+TEST(Renderer, RichTextIsCulledByItsBoxAndMakesTheExtent)
+{
+    struct Case {
+        const char* name;
+        Point a, b;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"inside", {2, 8}, {12, 4}, true},
+        {"across the right edge", {15, 12}, {30, 5}, true},
+        {"right of the view", {25, 8}, {35, 2}, false},
+        {"below the view", {2, -5}, {10, -1}, false},
+    };
+    Map map;
+    Layer* page = map.createLayer(QStringLiteral("PAGE"), LayerKind::Secondary);
+    for (const Case& c : cases) {
+        RichText rt(c.a, c.b);
+        rt.setRtf(QByteArray("{\\rtf1 ") + c.name + "}");
+        page->add(rt);
+    }
+    QStringList drawn;
+    RichText::setPainter([&](QPainter&, const QByteArray& rtf, const QSizeF&) { drawn << QString::fromLatin1(rtf.mid(7).chopped(1)); });
+    Canvas canvas;
+    canvas.render(map);
+    RichText::setPainter(nullptr);
+    QStringList expected;
+    for (const Case& c : cases)
+        if (c.drawn)
+            expected << QString::fromLatin1(c.name);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(page->extent(), Box(2, -5, 35, 12));
+    EXPECT_EQ(map.extent(), Box(2, -5, 35, 12));
+}
+
+// The metafile export records a rich text through the painter the screen uses: LibreOffice
+// reads the metafile and finds the word processor's Cyrillic text in it.
+TEST(Renderer, AWriterRichTextReachesTheMetafileThroughTheSamePainter)
+{
+    Map page;
+    RichText rt({20, -20}, {190, -120});
+    const QByteArray bytes = rtftest::writerRtf(QStringLiteral("formatted"));
+    rt.setRtf(bytes);
+    page.createLayer(QStringLiteral("PAGE"), LayerKind::Secondary)->add(rt);
+    PageLayout layout;
+    layout.dpiX = layout.dpiY = 150;
+    const QString folder = rtftest::scratchFolder() + QStringLiteral("/emf");
+    QDir().mkpath(folder);
+    const QString emf = folder + QStringLiteral("/rich.emf");
+
+    int painted = 0;
+    RichText::setPainter([&](QPainter&, const QByteArray& rtf, const QSizeF& box) {
+        ++painted;
+        EXPECT_EQ(rtf, bytes);
+        EXPECT_EQ(box, QSizeF(170, 100));
+    });
+    exportPageToEmf(emf, page, nullptr, layout);
+    RichText::setPainter(nullptr);
+    EXPECT_EQ(painted, 1) << "the export goes through the installed painter";
+
+    exportPageToEmf(emf, page, nullptr, layout);
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(120000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString profile = QUrl::fromLocalFile(rtftest::scratchFolder() + QStringLiteral("/emf-profile")).toString();
+    run(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                    QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                    QStringLiteral("--outdir"), folder, emf});
+    const QString pdf = folder + QStringLiteral("/rich.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const char* words : {"План земельного участка", "Ёжик в тумане", "Справа"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+    EXPECT_EQ(rt.rtf(), bytes);
 }
