@@ -43,6 +43,14 @@ int typedNumber(const QLineEdit* edit, int fallback)
     return ok ? value : fallback;
 }
 
+// An angle in radians as whole degrees, truncated; a whole-degree angle that came back from
+// radians a hair below its value (30 degrees give 29.999999999999996) stays that value.
+int wholeDegrees(double radians)
+{
+    const double degrees = radians * 180 / pi;
+    return static_cast<int>(std::trunc(degrees + std::copysign(1e-9, degrees)));
+}
+
 } // namespace
 
 TKvTrueTypeTextEditor::TKvTrueTypeTextEditor(QWidget* parent)
@@ -55,7 +63,9 @@ TKvTrueTypeTextEditor::TKvTrueTypeTextEditor(QWidget* parent)
     tahoma.setPointSize(8);
     setFont(tahoma);
     resize(321, 408);
+    // Compact margins, so that the three groups and the buttons fit the 321 x 408 client area.
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
 
     gbText = new QGroupBox(QStringLiteral("Текст"), this);
     auto* textLayout = new QVBoxLayout(gbText);
@@ -68,6 +78,8 @@ TKvTrueTypeTextEditor::TKvTrueTypeTextEditor(QWidget* parent)
 
     gbFont = new QGroupBox(QStringLiteral("Шрифт"), this);
     auto* fontLayout = new QGridLayout(gbFont);
+    fontLayout->setContentsMargins(6, 4, 6, 4);
+    fontLayout->setVerticalSpacing(4);
     cbFont = new forms::FontCombo(gbFont);
     cbFont->setObjectName(QStringLiteral("cbFont"));
     cbFont->setStorableNamesOnly(true);
@@ -85,7 +97,7 @@ TKvTrueTypeTextEditor::TKvTrueTypeTextEditor(QWidget* parent)
     lblSample = new QLabel(QStringLiteral("ПРИМЕР"), gbFont);
     lblSample->setObjectName(QStringLiteral("lblSample"));
     lblSample->setAlignment(Qt::AlignCenter);
-    lblSample->setMinimumHeight(40);
+    lblSample->setMinimumHeight(32);
     fontLayout->addWidget(cbFont, 0, 0, 1, 3);
     fontLayout->addWidget(edSize, 1, 0);
     fontLayout->addWidget(udSize, 1, 1);
@@ -95,10 +107,12 @@ TKvTrueTypeTextEditor::TKvTrueTypeTextEditor(QWidget* parent)
 
     gbAngle = new QGroupBox(QStringLiteral("Угол поворота"), this);
     auto* angleLayout = new QHBoxLayout(gbAngle);
+    angleLayout->setContentsMargins(6, 4, 6, 4);
     auto* frame = new QFrame(gbAngle);
     frame->setObjectName(QStringLiteral("frmRotated"));
     frame->setStyleSheet(QStringLiteral("#frmRotated { border: 1px solid gray; border-radius: 8px; }"));
     auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(2, 2, 2, 2);
     lblRotated = new forms::RotatedLabel(QStringLiteral("Текст"), frame);
     lblRotated->setObjectName(QStringLiteral("lblRotated"));
     QFont rotated(QStringLiteral("Tahoma"), 12);
@@ -315,7 +329,9 @@ bool EditTrueTypeText(gis::TrueTypeText& Entity)
     font.setPixelSize(std::max(1, std::abs(MapHeightToFontHeight(dialog.PixelsPerInch(), Entity.height()))));
     dialog.SetDialogFont(font, gis::toQColor(tool.colour()));
     dialog.ApplyFont();
-    dialog.udAngle->setValue(static_cast<int>(std::trunc(Entity.angle() * 180 / std::numbers::pi)));
+    dialog.udAngle->setValue(wholeDegrees(Entity.angle()));
+    // Each edit starts in the text box, so that OK is the default button again.
+    dialog.memoText->setFocus();
     if (QWidget* main = QApplication::activeWindow(); main && main != &dialog)
         dialog.move(main->geometry().center() - dialog.rect().center());
     if (dialog.exec() != QDialog::Accepted)

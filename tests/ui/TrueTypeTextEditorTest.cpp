@@ -8,6 +8,7 @@
 #include "map/uKvEzScene.h"
 #include "TypeText.h"
 #include "ui/uKvTrueTypeTextEd.h"
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -111,6 +112,26 @@ TEST(TrueTypeTextEditor, AWholeDegreeAngleIsStoredUnlessTheControlAlreadyHeldIt)
     EXPECT_DOUBLE_EQ(again.angle(), 45.7 * pi / 180) << "the control held 45 already";
 }
 
+// Angles stored in radians come back to the degrees they were made from, not one below.
+TEST(TrueTypeTextEditor, TheAngleShowsItsWholeDegrees)
+{
+    struct Case {
+        double degrees;
+        int shown;
+    };
+    const Case cases[] = {{30, 30}, {-30, -30}, {70, 70}, {359, 359}, {45.7, 45}, {-45.7, -45}, {0.4, 0}};
+    for (const Case& c : cases) {
+        gis::TrueTypeText t = label(2.5, c.degrees);
+        int shown = 1000;
+        whileShown([&](TKvTrueTypeTextEditor& d) {
+            shown = d.udAngle->value();
+            QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        });
+        EXPECT_FALSE(EditTrueTypeText(t));
+        EXPECT_EQ(shown, c.shown) << c.degrees;
+    }
+}
+
 TEST(TrueTypeTextEditor, TheAngleBoxTurnsTheSampleButTheUpDownRefusesOutOfRange)
 {
     gis::TrueTypeText t = label(2.5, 20);
@@ -204,6 +225,78 @@ TEST(TrueTypeTextEditor, TheFontDialogAndTheSizeBoxSetNameStyleColourAndHeight)
     EXPECT_EQ(t.font().colour(), 0x008000u);
     const int pixels = static_cast<int>(std::lround(24.0 * ppi / 72));
     EXPECT_NEAR(t.height(), pixels / double(ppi) / 2.54 * 30, 1e-12);
+}
+
+TEST(TrueTypeTextEditor, TheDialogHasItsGroupsSamplesAndButtons)
+{
+    gis::TrueTypeText t = label(2.5, 30);
+    whileShown([](TKvTrueTypeTextEditor& d) {
+        EXPECT_EQ(d.size(), QSize(321, 408));
+        EXPECT_TRUE(d.windowFlags() & Qt::Tool);
+        EXPECT_EQ(d.gbText->title(), QStringLiteral("Текст"));
+        EXPECT_EQ(d.gbFont->title(), QStringLiteral("Шрифт"));
+        EXPECT_EQ(d.gbAngle->title(), QStringLiteral("Угол поворота"));
+        EXPECT_EQ(d.memoText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(d.memoText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        // The sample is drawn in the working font and colour.
+        EXPECT_EQ(d.lblSample->text(), QStringLiteral("ПРИМЕР"));
+        EXPECT_EQ(d.lblSample->font().family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(d.lblSample->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_EQ(d.btnSelect->text(), QStringLiteral("Выбрать"));
+        // The rotated sample: Tahoma 12 bold with a shadow, turned to the angle, with its hint.
+        EXPECT_EQ(d.lblRotated->text(), QStringLiteral("Текст"));
+        EXPECT_EQ(d.lblRotated->font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(d.lblRotated->font().pointSize(), 12);
+        EXPECT_TRUE(d.lblRotated->font().bold());
+        EXPECT_TRUE(d.lblRotated->shadow());
+        EXPECT_EQ(d.lblRotated->angle(), 30);
+        EXPECT_EQ(d.lblRotated->toolTip(), QStringLiteral("Повернуть текст можно\nкликнув мышкой"));
+        EXPECT_NE(d.gbAngle->findChild<QLabel*>(), nullptr);
+        EXPECT_EQ(d.gbAngle->findChild<QLabel*>()->text(), QStringLiteral("Угол \nповорота"));
+        EXPECT_EQ(d.udAngle->minimum(), -360);
+        EXPECT_EQ(d.udAngle->maximum(), 360);
+        EXPECT_EQ(d.btnOk->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(d.btnOk->isDefault());
+        EXPECT_EQ(d.btnCancel->text(), QStringLiteral("Отмена"));
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(EditTrueTypeText(t));
+}
+
+TEST(TrueTypeTextEditor, TheFontBoxTheSizeUpDownAndADragOnTheSampleChangeTheLabel)
+{
+    gis::TrueTypeText t = label(2.5);
+    QString chosen;
+    int points = 0;
+    whileShown([&](TKvTrueTypeTextEditor& d) {
+        // A family chosen in the font box with the keyboard.
+        const int listed = d.cbFont->findText(QStringLiteral("DejaVu Sans Mono"));
+        ASSERT_GT(listed, 0);
+        d.cbFont->setCurrentIndex(listed - 1);
+        d.cbFont->setFocus();
+        QTest::keyClick(d.cbFont, Qt::Key_Down);
+        chosen = d.cbFont->currentFamily();
+        EXPECT_EQ(d.lblSample->font().family(), chosen);
+        // One step up on the size's up-down.
+        points = d.udSize->value() + 1;
+        QTest::keyClick(d.udSize, Qt::Key_Up);
+        EXPECT_EQ(d.edSize->text(), QString::number(points));
+        // Dragging on the rotated sample from the right of its centre to straight above it.
+        const QPoint centre(d.lblRotated->width() / 2, d.lblRotated->height() / 2);
+        QTest::mousePress(d.lblRotated, Qt::LeftButton, {}, centre + QPoint(20, 0));
+        EXPECT_EQ(d.udAngle->value(), 0);
+        QTest::mouseMove(d.lblRotated, centre + QPoint(0, -20));
+        QTest::mouseRelease(d.lblRotated, Qt::LeftButton, {}, centre + QPoint(0, -20));
+        EXPECT_EQ(d.udAngle->value(), 90);
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditTrueTypeText(t));
+    EXPECT_EQ(chosen, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(t.font().name(), QStringLiteral("DejaVu Sans Mono"));
+    const int ppi = TrueTypeTextEditor().PixelsPerInch();
+    const int pixels = static_cast<int>(std::lround(points * ppi / 72.0));
+    EXPECT_NEAR(t.height(), pixels / double(ppi) / 2.54 * 30, 1e-12);
+    EXPECT_NEAR(t.angle(), pi / 2, 1e-12);
 }
 
 TEST(TrueTypeTextEditor, TheScenesLabelObjectsOpenTheDialog)
