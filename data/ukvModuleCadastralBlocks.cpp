@@ -12,6 +12,7 @@
 #include "kit/gis/Layer.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvEzUtils.h"
+#include <cstring>
 #include <stdexcept>
 
 TKvCadastralBlocksModule* KvCadastralBlocksModule = nullptr;
@@ -59,6 +60,56 @@ void writeInTransaction(db::Database& database, Write write)
         kvsql::rollbackQuietly(transaction);
         throw;
     }
+}
+
+// One 64-bit FNV-1a step over the bytes of a value.
+template <class T>
+void mix(quint64& hash, const T& value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ull;
+    }
+}
+
+[[noreturn]] void refuseDeleted()
+{
+    throw TKvOperatorError(QStringLiteral("Квартал удалён на другом рабочем месте. Изменения не сохранены.\r"
+                                          "Обновите данные."));
+}
+
+// A block as stored: its name and its points in row order.
+quint64 blockChecksum(const QString& name, const gis::Vector& points)
+{
+    quint64 hash = 14695981039346656037ull;
+    mix(hash, qint32(name.size()));
+    for (QChar c : name)
+        mix(hash, c.unicode());
+    mix(hash, qint32(points.count()));
+    for (int i = 0; i < points.count(); ++i) {
+        mix(hash, points[i].x);
+        mix(hash, points[i].y);
+    }
+    return hash;
+}
+
+// The stored block's checksum, read in the transaction that holds its row.
+quint64 storedChecksum(db::Transaction& transaction, int blockId, const QString& name)
+{
+    db::Query query;
+    query.setTransaction(&transaction);
+    query.setSql(QStringLiteral("SELECT X, Y FROM CADASTRAL_BLOCK_POINTS WHERE BLOCK_ID=:BLOCK_ID ORDER BY ID"));
+    query.paramByName(QStringLiteral("BLOCK_ID")).setInt(blockId);
+    query.open();
+    const db::RowSet& rows = query.rows();
+    gis::Vector points;
+    points.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        points.append(kvsql::cellAsDouble(rows, r, 0), kvsql::cellAsDouble(rows, r, 1));
+    query.close();
+    return blockChecksum(name, points);
 }
 
 } // namespace
@@ -140,6 +191,7 @@ void TKvCadastralBlocksModule::InsertBlock(gis::Entity& Block)
         insertPoints(transaction, newId, block.points());
     });
     block.setId(newId);
+    m_known.insert(newId, blockChecksum(forms::trim(block.GetBlockName()), block.points()));
 }
 
 void TKvCadastralBlocksModule::UpdateBlock(gis::Entity& Block)
@@ -148,18 +200,32 @@ void TKvCadastralBlocksModule::UpdateBlock(gis::Entity& Block)
     writeInTransaction(Database(), [&](db::Transaction& transaction) {
         db::Query query;
         query.setTransaction(&transaction);
+        // The row is locked first; the block as stored must be the one this workstation
+        // loaded or last wrote, or the older copy would undo another workstation's edit.
+        query.setSql(QStringLiteral("SELECT NAME FROM CADASTRAL_BLOCKS WHERE ID=:ID WITH LOCK"));
+        query.paramByName(QStringLiteral("ID")).setInt(block.id());
+        query.open();
+        const bool exists = !query.isEmpty();
+        const QString storedName = exists ? query.field(0).asString() : QString();
+        query.close();
+        if (!exists)
+            refuseDeleted();
+        const auto known = m_known.constFind(block.id());
+        if (known != m_known.constEnd() && storedChecksum(transaction, block.id(), storedName) != known.value())
+            throw TKvOperatorError(QStringLiteral("Квартал изменён на другом рабочем месте. Изменения не сохранены.\r"
+                                                  "Перезапустите программу, чтобы загрузить его изменения."));
         query.setSql(QStringLiteral("UPDATE CADASTRAL_BLOCKS SET NAME=:NAME WHERE ID=:ID"));
         query.paramByName(QStringLiteral("NAME")).setString(forms::trim(block.GetBlockName()));
         query.paramByName(QStringLiteral("ID")).setInt(block.id());
         query.execSQL();
         if (query.rowsAffected() == 0)
-            throw TKvOperatorError(QStringLiteral("Квартал удалён на другом рабочем месте. Изменения не сохранены.\r"
-                                                  "Обновите данные."));
+            refuseDeleted();
         query.setSql(QStringLiteral("DELETE FROM CADASTRAL_BLOCK_POINTS WHERE BLOCK_ID=:ID"));
         query.paramByName(QStringLiteral("ID")).setInt(block.id());
         query.execSQL();
         insertPoints(transaction, block.id(), block.points());
     });
+    m_known.insert(block.id(), blockChecksum(forms::trim(block.GetBlockName()), block.points()));
 }
 
 void TKvCadastralBlocksModule::DeleteBlock(gis::Entity& Block)
@@ -171,12 +237,14 @@ void TKvCadastralBlocksModule::DeleteBlock(gis::Entity& Block)
         query.paramByName(QStringLiteral("ID")).setInt(Block.id());
         query.execSQL();
     });
+    m_known.remove(Block.id());
 }
 
 void TKvCadastralBlocksModule::LoadLayer(gis::Layer& Layer)
 {
     if (OnProgress)
         OnProgress(kLoadCaption, 0, 100);
+    m_known.clear();
     db::Transaction transaction;
     kvsql::startTransaction(transaction, Database(), 0);
     try {
@@ -204,6 +272,7 @@ void TKvCadastralBlocksModule::LoadLayer(gis::Layer& Layer)
                     outline.reserve(rows.rowCount() + 1);
                     for (int r = 0; r < rows.rowCount(); ++r)
                         outline.append(kvsql::cellAsDouble(rows, r, 0), kvsql::cellAsDouble(rows, r, 1));
+                    m_known.insert(idField.asInteger(), blockChecksum(nameField.asString(), outline));
                     TEzCadastralBlockEntity block(outline);
                     // A stored outline that ends with its first point is closed already.
                     CloseContour(block);

@@ -4,6 +4,7 @@
 // transaction of its own on the main connection. A write that fails is rolled back and its
 // failure passed on, so the caller leaves the map as it was.
 #include "data/uKvClasses.h"
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -43,7 +44,9 @@ public:
     bool IsNameValid(const QString& Name, std::optional<int> ExceptID = std::nullopt);
     // Writes a new block (trimmed name, one row per vertex) and gives it its new ID.
     void InsertBlock(gis::Entity& Block);
-    // Rewrites the block's name (trimmed) and points.
+    // Rewrites the block's name (trimmed) and points. A block deleted on another workstation,
+    // or changed there since this module loaded or last wrote it, is refused (TKvOperatorError)
+    // and nothing is written.
     void UpdateBlock(gis::Entity& Block);
     // Deletes the block's row; its points go with it.
     void DeleteBlock(gis::Entity& Block);
@@ -52,6 +55,8 @@ private:
     static TEzCadastralBlockEntity& checkedBlock(gis::Entity& Block);
 
     db::Database* m_database = nullptr;
+    // Block ID → checksum of its name and points as loaded or last written here.
+    QHash<int, quint64> m_known;
 };
 
 extern TKvCadastralBlocksModule* KvCadastralBlocksModule;

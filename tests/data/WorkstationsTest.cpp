@@ -61,9 +61,20 @@ struct Workstation {
         return value;
     }
 
+    // The block as this workstation's map holds it after loading the blocks layer.
+    std::unique_ptr<TEzCadastralBlockEntity> loadedBlock(int id)
+    {
+        blockLayer = std::make_unique<gis::MemoryLayer>(QStringLiteral("CADASTRAL_BLOCKS"));
+        blocks.LoadLayer(*blockLayer);
+        const int n = blockLayer->findById(id);
+        std::unique_ptr<gis::Entity> entity = n > 0 ? blockLayer->loadEntity(n) : nullptr;
+        return std::unique_ptr<TEzCadastralBlockEntity>(dynamic_cast<TEzCadastralBlockEntity*>(entity.release()));
+    }
+
     std::unique_ptr<db::Database> database;
     TKvIBStorage storage;
     TKvCadastralBlocksModule blocks;
+    std::unique_ptr<gis::MemoryLayer> blockLayer;
     std::unique_ptr<gis::MemoryLayer> layer;
 };
 
@@ -234,6 +245,57 @@ TEST_F(WorkstationsTest, TwoBlocksOfOneNameAtOnceStoreOnlyOne)
     EXPECT_EQ(refusal([&] { b->blocks.UpdateBlock(other); }),
               QStringLiteral("Квартал удалён на другом рабочем месте. Изменения не сохранены.\rОбновите данные."));
     EXPECT_EQ(b->scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRAL_BLOCK_POINTS")), 4);
+}
+
+TEST_F(WorkstationsTest, AnOlderCopyOfABlockDoesNotUndoItsEditElsewhere)
+{
+    TEzCadastralBlockEntity stored(square(0, 0, 100));
+    stored.SetBlockName(QStringLiteral("12:01:0101"));
+    a->blocks.InsertBlock(stored);
+    const QString points = QStringLiteral("SELECT SUM(X) FROM CADASTRAL_BLOCK_POINTS");
+    const QString name = QStringLiteral("SELECT NAME FROM CADASTRAL_BLOCKS");
+
+    struct Case {
+        const char* name;
+        void (*onA)(TEzCadastralBlockEntity&); // A's edit, stored first
+        void (*onB)(TEzCadastralBlockEntity&); // B's edit of its older copy
+    };
+    const Case cases[] = {
+        {"A moves the outline, B renames",
+         [](TEzCadastralBlockEntity& block) { block.setPoints(square(10, 0, 100)); },
+         [](TEzCadastralBlockEntity& block) { block.SetBlockName(QStringLiteral("12:01:0199")); }},
+        {"A renames, B moves the outline",
+         [](TEzCadastralBlockEntity& block) { block.SetBlockName(QStringLiteral("12:01:0102")); },
+         [](TEzCadastralBlockEntity& block) { block.setPoints(square(50, 0, 100)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TEzCadastralBlockEntity> onA = a->loadedBlock(stored.id());
+        std::unique_ptr<TEzCadastralBlockEntity> onB = b->loadedBlock(stored.id());
+        ASSERT_TRUE(onA && onB);
+        c.onA(*onA);
+        a->blocks.UpdateBlock(*onA);
+        const qint64 pointsAfterA = a->scalar(points);
+        const QString nameAfterA = onA->GetBlockName();
+
+        c.onB(*onB);
+        EXPECT_EQ(refusal([&] { b->blocks.UpdateBlock(*onB); }),
+                  QStringLiteral("Квартал изменён на другом рабочем месте. Изменения не сохранены.\r"
+                                 "Перезапустите программу, чтобы загрузить его изменения."));
+        EXPECT_EQ(b->scalar(points), pointsAfterA);
+        EXPECT_EQ(b->scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRAL_BLOCKS WHERE NAME='%1'").arg(nameAfterA)), 1);
+
+        // Loaded again, B's edit is stored; then A's copy is the older one.
+        std::unique_ptr<TEzCadastralBlockEntity> fresh = b->loadedBlock(stored.id());
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->GetBlockName(), nameAfterA);
+        c.onB(*fresh);
+        EXPECT_NO_THROW(b->blocks.UpdateBlock(*fresh));
+        EXPECT_FALSE(refusal([&] { a->blocks.UpdateBlock(*onA); }).isEmpty());
+        // Its own edits one after another are no conflict for B.
+        fresh->SetBlockName(QStringLiteral("12:01:0103"));
+        EXPECT_NO_THROW(b->blocks.UpdateBlock(*fresh));
+    }
 }
 
 } // namespace
