@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -313,6 +314,85 @@ TEST(RichTextEditor, TheRulerShowsAndSetsTheParagraphsIndents)
     QTextDocument doc;
     rtf::readRtf(entity.rtf(), &doc);
     EXPECT_GT(doc.begin().blockFormat().leftMargin(), 48);
+}
+
+TEST(RichTextEditor, TheRightMarkerFollowsTheRightEdgeAndSetsTheRightIndent)
+{
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1 \\ri400 first paragraph\\par\\pard second}");
+    const QSize before = RichTextEditor().size();
+    whileShown([&](TKvRichTextEditor& e) {
+        TKvRichTextRuler* r = e.Ruler;
+        // The text rectangle lies 6 pixels inside the text area's left and right edges.
+        const QRect viewport = e.Editor->viewport()->geometry();
+        EXPECT_EQ(viewport.left() - e.Editor->frameWidth(), 6);
+        EXPECT_EQ(e.Editor->width() - e.Editor->frameWidth() - e.Editor->verticalScrollBar()->width() - 1 - viewport.right(), 6);
+
+        // A wider window: the ruler's line stretches and the right marker keeps its distance.
+        e.resize(before.width() + 200, before.height());
+        QApplication::processEvents();
+        EXPECT_EQ(r->Bevel->width(), r->width() - 2 * r->Bevel->x());
+        EXPECT_EQ(r->RightInd->x(), r->width() - 34 - 6);
+
+        // The right marker dragged 40 pixels to the left.
+        const int half = r->RightInd->width() / 2;
+        QTest::mousePress(r->RightInd, Qt::LeftButton, {}, QPoint(half, 3));
+        QMouseEvent move(QEvent::MouseMove, QPointF(half - 40, 3), r->RightInd->mapToGlobal(QPointF(half - 40, 3)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r->RightInd, &move);
+        QTest::mouseRelease(r->RightInd, Qt::LeftButton, {}, QPoint(half, 3));
+        const int marker = r->width() - 40 - 40;
+        const rtf::ParaIndents after = rtf::fromBlockFormat(e.Editor->textCursor().blockFormat());
+        EXPECT_DOUBLE_EQ(after.right, std::trunc((r->width() + half - marker - 2) / (4.0 / 3.0)) - 12);
+        EXPECT_EQ(r->RightInd->x(), r->width() - static_cast<int>((after.right + 6) * 4 / 3) - 6) << "refreshed";
+        e.resize(before);
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(EditRtfText(entity, QString()));
+    QTextDocument doc;
+    rtf::readRtf(entity.rtf(), &doc);
+    EXPECT_GT(doc.begin().blockFormat().rightMargin(), 20 * 4 / 3.0);
+    EXPECT_EQ(doc.lastBlock().blockFormat().rightMargin(), 0);
+}
+
+// Run again by the test below with a file as the program's first argument.
+TEST(RichTextEditorChild, TheProgramsFirstArgumentIsOpenedOnShowing)
+{
+    if (!qEnvironmentVariableIsSet("KV_RTF_CHILD"))
+        GTEST_SKIP() << "run by RichTextEditor.AFileGivenToTheProgramIsOpenedWhenTheEditorShows";
+    const QString file = QCoreApplication::arguments().value(1);
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1 entity text}");
+    whileShown([&](TKvRichTextEditor& e) {
+        EXPECT_EQ(e.Editor->toPlainText(), QStringLiteral("План земельного участка")) << "the file replaced the entity's text";
+        EXPECT_EQ(e.FileName(), file);
+        EXPECT_EQ(e.windowTitle(), QFileInfo(file).fileName() + QStringLiteral(" - ") + QCoreApplication::applicationName());
+        EXPECT_EQ(e.StatusBar->panelText(1), QString()) << "not modified";
+        closeAnswering(e, Result::Yes);
+    });
+    ASSERT_TRUE(EditRtfText(entity, QString()));
+    EXPECT_EQ(firstLine(entity.rtf()), QStringLiteral("План земельного участка"));
+}
+
+TEST(RichTextEditor, AFileGivenToTheProgramIsOpenedWhenTheEditorShows)
+{
+    const QString file = rtftest::scratchFolder() + QStringLiteral("/аргумент.rtf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'eb\\'e0\\'ed \\'e7\\'e5\\'ec\\'e5\\'eb\\'fc\\'ed\\'ee\\'e3\\'ee \\'f3\\'f7\\'e0\\'f1\\'f2\\'ea\\'e0}");
+    out.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_RTF_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {file, QStringLiteral("--gtest_filter=RichTextEditorChild.TheProgramsFirstArgumentIsOpenedOnShowing")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST(RichTextEditor, BulletsAndTheFontSizeBoxActOnTheText)
