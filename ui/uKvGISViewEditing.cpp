@@ -306,16 +306,17 @@ void TKvGISView::CommitEditContour(const gis::Vector& Points)
     else
         lot.setPoints(Points);
     KvLotsModule->GetStorage().SaveEntity(kLots, lot);
-    m_gis->layerByName(kLots)->replace(recNo, lot);
-    const int index = m_lotsScene->IndexOfEntity(kLots, recNo);
-    m_lotsScene->ReloadObject(index);
-    m_lotsScene->SelectedIndex = index;
     try {
+        m_gis->layerByName(kLots)->replace(recNo, lot);
+        const int index = m_lotsScene->IndexOfEntity(kLots, recNo);
+        m_lotsScene->ReloadObject(index);
+        m_lotsScene->SelectedIndex = index;
         KvLotsModule->EditLot(recNo);
     } catch (...) {
         EndAfterWrite();
         throw;
     }
+    const int index = m_lotsScene->SelectedIndex;
     m_gis->repaintViews();
     m_lotsScene->ReloadObject(index);
     RebuildLotTree(5);
@@ -367,6 +368,7 @@ bool TKvGISView::CommitBlock(const gis::Vector& Points)
         m_blocksScene->ReloadObject(m_blocksScene->SelectedIndex);
         m_blocksScene->SetName(m_blocksScene->SelectedIndex, name);
         RebuildBlockTree(0);
+        ListEditor->setValue(kBlockNameRow, name); // the row stays, showing the name as stored
         ListEditor->setEditing(false);
         MainView->setFocus();
     }

@@ -450,6 +450,55 @@ TEST_F(Editing, ALotCardFailingAfterTheWriteEndsTheModeWithTheLotKept)
     }
 }
 
+// A contour save refused because another workstation changed the lot keeps the mode open and
+// leaves the lot in the scene and the layer as stored: after the rollback the map, the grid and
+// a later save show and write nothing of the refused edit.
+TEST_F(Editing, ARefusedContourSaveLeavesTheLotAsStored)
+{
+    struct Case {
+        const char* what;
+        forms::Action* TKvGISViewActions::*open;
+        int mode;
+    };
+    const Case cases[] = {
+        {"a contour added", &TKvGISViewActions::acAddLotContour, 2},
+        {"a contour edited", &TKvGISViewActions::acEditLotContour, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failures.clear();
+        fixture.openWindow();
+        fixture.clickMap(320, 20);
+        fixture.clickNode(lotNode(0, 2));
+        const auto before = lotRecord(fixture.town().lotC);
+        run(view().*c.open);
+        enter(square(700, 700, 5));
+        // Another workstation moves a vertex of the lot meanwhile.
+        fixture.data.exec(QStringLiteral("UPDATE LOTS_POINTS SET X=X+1 WHERE LOTS_ID=3 AND ID=(SELECT MIN(ID) FROM "
+                                         "LOTS_POINTS WHERE LOTS_ID=3)"));
+        const auto stored = fixture.data.rows(QStringLiteral("SELECT X, Y FROM LOTS_POINTS WHERE LOTS_ID=3 ORDER BY ID"));
+        run(view().acCommit);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("изменён на другом рабочем месте"))) << failures[0].toStdString();
+        EXPECT_EQ(view().EditMode, c.mode);
+        EXPECT_EQ(lotRecord(fixture.town().lotC)->outlines(), before->outlines());
+        const TKvEzObject* object = view().LotsScene().GetSelected();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Entity->outlines(), before->outlines());
+        run(view().acRollBack);
+        object = view().LotsScene().GetSelected();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Entity->outlines(), before->outlines());
+        ASSERT_NE(view().TreeView->currentItem(), nullptr);
+        EXPECT_EQ(view().TreeView->currentItem()->text(0), QStringLiteral("Контур 2"));
+        if (c.mode == 3) {
+            ASSERT_EQ(view().PointSetController->GetRecordCount(), 4);
+            EXPECT_DOUBLE_EQ(view().PointSetController->PointList().Items(1)->Y, 360);
+        }
+        EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT X, Y FROM LOTS_POINTS WHERE LOTS_ID=3 ORDER BY ID")), stored);
+    }
+}
+
 // While a mode is open the tree keeps its node whichever button clicks it, the point table
 // keeps the points being entered, and the commit still works.
 TEST_F(Editing, TheTreeIgnoresEveryButtonWhileAModeIsOpen)
@@ -530,6 +579,11 @@ TEST_F(Editing, BlockNamesAreStoredWithoutTheirBlanksEverywhere)
         EXPECT_EQ(dynamic_cast<const TEzCadastralBlockEntity&>(*stored).GetBlockName(), name);
         ASSERT_GT(view().TreeView->topLevelItemCount(), 0);
         EXPECT_EQ(view().TreeView->topLevelItem(view().TreeView->topLevelItemCount() - 1)->text(0), name);
+        // The edited block's row stays in the property list, showing the name as stored.
+        if (c.open == &TKvGISViewActions::acEditCadastralBlock) {
+            EXPECT_EQ(view().ListEditor->rowCount(), 1);
+            EXPECT_EQ(view().ListEditor->value(QStringLiteral("Номер квартала")), name);
+        }
         // The new block's node selected for the edit case.
         fixture.clickNode(view().TreeView->topLevelItem(view().TreeView->topLevelItemCount() - 1));
     }
