@@ -288,19 +288,10 @@ void TKvAppModule::Login(db::Database& database)
     }
 }
 
-TKvDbObject TKvAppModule::GetDbObject(int kind)
+TKvDbObject TKvAppModule::GetDbObject(TKvDbObjectKind kind)
 {
-    TKvDbObject result;
     auto* semantic = FindModule<TKvSemanticModule>();
-    if (!semantic)
-        return result;
-    if (kind == 1) {
-        result.Transaction = semantic->GetTransaction();
-    } else if (kind == 2) {
-        result.Query = semantic->NewQuery();
-        result.Transaction = result.Query->transaction();
-    }
-    return result;
+    return semantic ? semantic->GetDbObject(kind) : TKvDbObject();
 }
 
 void TKvAppModule::LayersProgress(const QString& text, int position, int max)

@@ -32,7 +32,7 @@ public:
     // Binds the main window once it exists (the window issue connects its part).
     void AfterMainForm(bool fillLayerBar);
 
-    TKvDbObject GetDbObject(int kind) override;
+    TKvDbObject GetDbObject(TKvDbObjectKind kind) override;
 
     // The first listed module whose class is exactly T.
     template <class T>

@@ -40,15 +40,7 @@ QString databasePath()
 class PoolSource : public TKvDbObjectSource {
 public:
     explicit PoolSource(TKvSemanticModule& module) : m_module(module) {}
-    TKvDbObject GetDbObject(int kind) override
-    {
-        TKvDbObject object;
-        if (kind == 2) {
-            object.Query = m_module.NewQuery();
-            object.Transaction = object.Query->transaction();
-        }
-        return object;
-    }
+    TKvDbObject GetDbObject(TKvDbObjectKind kind) override { return m_module.GetDbObject(kind); }
 
 private:
     TKvSemanticModule& m_module;

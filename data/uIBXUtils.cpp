@@ -3,25 +3,27 @@
 #include "kit/db/Transaction.h"
 #include <QStringList>
 
-void SetTransactionParams(db::Transaction& transaction, int isolation, int access, int lock)
+void SetTransactionParams(db::Transaction& transaction, TKvIsolation isolation, TKvAccess access, TKvLockWait lock)
 {
     QStringList words;
     switch (access) {
-    case 0: words << QStringLiteral("read"); break;
-    case 1: words << QStringLiteral("read") << QStringLiteral("write"); break;
-    case 2: words << QStringLiteral("write"); break;
+    case TKvAccess::Read: words << QStringLiteral("read"); break;
+    case TKvAccess::ReadWrite: words << QStringLiteral("read") << QStringLiteral("write"); break;
+    case TKvAccess::Write: words << QStringLiteral("write"); break;
     default: break;
     }
     switch (isolation) {
-    case 0: words << QStringLiteral("read_committed") << QStringLiteral("rec_version"); break;
-    case 1: words << QStringLiteral("read_committed") << QStringLiteral("no_rec_version"); break;
-    case 2: words << QStringLiteral("concurrency"); break;
-    case 3: words << QStringLiteral("read") << QStringLiteral("consistency"); break;
+    case TKvIsolation::ReadCommitted: words << QStringLiteral("read_committed") << QStringLiteral("rec_version"); break;
+    case TKvIsolation::ReadCommittedNoVersion:
+        words << QStringLiteral("read_committed") << QStringLiteral("no_rec_version");
+        break;
+    case TKvIsolation::Concurrency: words << QStringLiteral("concurrency"); break;
+    case TKvIsolation::Consistency: words << QStringLiteral("read") << QStringLiteral("consistency"); break;
     default: break;
     }
     switch (lock) {
-    case 0: words << QStringLiteral("wait"); break;
-    case 1: words << QStringLiteral("nowait"); break;
+    case TKvLockWait::Wait: words << QStringLiteral("wait"); break;
+    case TKvLockWait::NoWait: words << QStringLiteral("nowait"); break;
     default: break;
     }
     transaction.setParams(words);
@@ -29,7 +31,7 @@ void SetTransactionParams(db::Transaction& transaction, int isolation, int acces
 
 void SetWriteTransactionParams(db::Transaction& transaction)
 {
-    SetTransactionParams(transaction, 0, 1, 0);
+    SetTransactionParams(transaction, TKvIsolation::ReadCommitted, TKvAccess::ReadWrite, TKvLockWait::Wait);
     QStringList words = transaction.params();
     words << QStringLiteral("lock_timeout=%1").arg(KvLockTimeoutSeconds);
     transaction.setParams(words);
@@ -40,7 +42,7 @@ TIBTransactionPool::TIBTransactionPool(int count, db::Database& database) : m_da
     m_entries.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         auto transaction = std::make_unique<db::Transaction>(&database);
-        SetTransactionParams(*transaction, 0, 1, 1);
+        SetTransactionParams(*transaction, TKvIsolation::ReadCommitted, TKvAccess::ReadWrite, TKvLockWait::NoWait);
         m_entries.push_back({std::move(transaction), false});
     }
 }

@@ -8,8 +8,26 @@ class Database;
 class Transaction;
 }
 
+// The codes of the transaction words, in the numbers the settings and the callers have always
+// used; a code outside the lists adds nothing for its column.
+enum class TKvIsolation : int {
+    ReadCommitted = 0,           // "read_committed", "rec_version"
+    ReadCommittedNoVersion = 1,  // "read_committed", "no_rec_version"
+    Concurrency = 2,             // "concurrency"
+    Consistency = 3,             // "read", "consistency"
+};
+enum class TKvAccess : int {
+    Read = 0,       // "read"
+    ReadWrite = 1,  // "read", "write"
+    Write = 2,      // "write"
+};
+enum class TKvLockWait : int {
+    Wait = 0,    // "wait"
+    NoWait = 1,  // "nowait"
+};
+
 // Clears the transaction's words and adds access, isolation and lock words by code.
-void SetTransactionParams(db::Transaction& transaction, int isolation, int access, int lock);
+void SetTransactionParams(db::Transaction& transaction, TKvIsolation isolation, TKvAccess access, TKvLockWait lock);
 
 // Seconds a writing transaction waits for a row that another workstation holds locked
 // before it gives up with a lock timeout.

@@ -7,9 +7,15 @@ class Query;
 class Transaction;
 }
 
-// Kind 1 fills Transaction (not started); Kind 2 fills Query (on a started pool transaction,
-// also in Transaction); any other kind leaves both null. The caller of Kind 2 commits the
-// query's transaction and drops the query.
+// The kinds of pooled objects, numbered as the callers have always asked for them.
+enum class TKvDbObjectKind : int {
+    Transaction = 1,  // a pool transaction, not started
+    Query = 2,        // a query on a started pool transaction
+};
+
+// Kind Transaction fills Transaction; kind Query fills Query (and its transaction in
+// Transaction); any other kind leaves both null. The caller of kind Query commits the query's
+// transaction and drops the query.
 struct TKvDbObject {
     db::Transaction* Transaction = nullptr;
     std::unique_ptr<db::Query> Query;
@@ -19,7 +25,7 @@ struct TKvDbObject {
 class TKvDbObjectSource {
 public:
     virtual ~TKvDbObjectSource() = default;
-    virtual TKvDbObject GetDbObject(int kind) = 0;
+    virtual TKvDbObject GetDbObject(TKvDbObjectKind kind) = 0;
 };
 
 // Set by the application module while it lives.

@@ -105,7 +105,7 @@ int TKvIBStorage::GetCount(const QString& T)
 {
     kvsql::checkedName(T);
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, database(), 0);
+    kvsql::startTransaction(transaction, database(), TKvAccess::Read);
     db::Query query;
     query.setTransaction(&transaction);
     const int count = int(kvsql::selectInteger(query, {QStringLiteral("SELECT COUNT(*) FROM ") + T}));
@@ -116,7 +116,7 @@ int TKvIBStorage::GetCount(const QString& T)
 std::unique_ptr<gis::Polygon> TKvIBStorage::LoadEntity(const QString& T, int ID)
 {
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, database(), 0);
+    kvsql::startTransaction(transaction, database(), TKvAccess::Read);
     std::unique_ptr<gis::Polygon> polygon = ReadEntity(T, ID, transaction);
     transaction.commit();
     return polygon;
@@ -166,7 +166,7 @@ void TKvIBStorage::LoadLayer(const QString& T, gis::Layer& Layer)
     const int total = GetCount(T);
 
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, database(), 0);
+    kvsql::startTransaction(transaction, database(), TKvAccess::Read);
     db::Query ids, parts, points;
     for (db::Query* query : {&ids, &parts, &points})
         query->setTransaction(&transaction);
@@ -234,7 +234,7 @@ void TKvIBStorage::LoadLayer(const QString& T, gis::Layer& Layer)
 void TKvIBStorage::SaveEntity(const QString& T, gis::VectorEntity& Entity)
 {
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, database(), 1);
+    kvsql::startTransaction(transaction, database(), TKvAccess::ReadWrite);
     const std::int32_t oldId = Entity.id();
     const QHash<int, quint64> known = m_known[T];
     try {

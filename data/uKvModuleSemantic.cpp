@@ -28,3 +28,15 @@ std::unique_ptr<db::Query> TKvSemanticModule::NewQuery()
         transaction->start();
     return query;
 }
+
+TKvDbObject TKvSemanticModule::GetDbObject(TKvDbObjectKind kind)
+{
+    TKvDbObject object;
+    if (kind == TKvDbObjectKind::Transaction) {
+        object.Transaction = GetTransaction();
+    } else if (kind == TKvDbObjectKind::Query) {
+        object.Query = NewQuery();
+        object.Transaction = object.Query->transaction();
+    }
+    return object;
+}

@@ -1,5 +1,6 @@
 #pragma once
 // The second connection: semantic reads and small writes through a pool of transactions.
+#include "data/uKvDbObject.h"
 #include <QObject>
 #include <memory>
 
@@ -26,6 +27,8 @@ public:
     // A new query on a pool transaction, started when not yet in a transaction. The caller
     // sets the SQL, opens it, commits its transaction and frees it.
     std::unique_ptr<db::Query> NewQuery();
+    // The pooled object of the kind (the application module hands these out).
+    TKvDbObject GetDbObject(TKvDbObjectKind kind);
 
 private:
     std::unique_ptr<db::Database> m_database;

@@ -13,7 +13,7 @@ db::Transaction& TKvReadTransaction::Get()
 {
     if (!m_transaction) {
         m_transaction = &kvsql::semanticTransaction();
-        SetTransactionParams(*m_transaction, 0, 0, 1);
+        SetTransactionParams(*m_transaction, TKvIsolation::ReadCommitted, TKvAccess::Read, TKvLockWait::NoWait);
     }
     if (!m_transaction->inTransaction())
         m_transaction->start();

@@ -13,7 +13,7 @@ namespace kvsql {
 
 std::unique_ptr<db::Query> semanticQuery()
 {
-    TKvDbObject object = KvDbObjectSource ? KvDbObjectSource->GetDbObject(2) : TKvDbObject();
+    TKvDbObject object = KvDbObjectSource ? KvDbObjectSource->GetDbObject(TKvDbObjectKind::Query) : TKvDbObject();
     if (!object.Query)
         throw forms::Error(QStringLiteral("no query of the second connection"));
     return std::move(object.Query);
@@ -21,7 +21,7 @@ std::unique_ptr<db::Query> semanticQuery()
 
 db::Transaction& semanticTransaction()
 {
-    TKvDbObject object = KvDbObjectSource ? KvDbObjectSource->GetDbObject(1) : TKvDbObject();
+    TKvDbObject object = KvDbObjectSource ? KvDbObjectSource->GetDbObject(TKvDbObjectKind::Transaction) : TKvDbObject();
     if (!object.Transaction)
         throw forms::Error(QStringLiteral("no transaction of the second connection"));
     return *object.Transaction;
@@ -35,13 +35,13 @@ const QString& checkedName(const QString& name)
     return name;
 }
 
-void startTransaction(db::Transaction& transaction, db::Database& database, int access)
+void startTransaction(db::Transaction& transaction, db::Database& database, TKvAccess access)
 {
     transaction.setDatabase(&database);
-    if (access == 1)
+    if (access == TKvAccess::ReadWrite)
         SetWriteTransactionParams(transaction);
     else
-        SetTransactionParams(transaction, 0, access, 1);
+        SetTransactionParams(transaction, TKvIsolation::ReadCommitted, access, TKvLockWait::NoWait);
     transaction.start();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Small statement helpers shared by the data modules.
+#include "data/uIBXUtils.h"
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,10 +25,9 @@ db::Transaction& semanticTransaction();
 // else (a blank, a quote, a separator) is refused with std::invalid_argument.
 const QString& checkedName(const QString& name);
 
-// A new transaction on the database, started. Access 0 reads (isolation 0, no wait);
-// access 1 writes and waits for other workstations' locks a limited time
-// (SetWriteTransactionParams).
-void startTransaction(db::Transaction& transaction, db::Database& database, int access);
+// A new transaction on the database, started. Read: read committed, no wait; ReadWrite:
+// waits for other workstations' locks a limited time (SetWriteTransactionParams).
+void startTransaction(db::Transaction& transaction, db::Database& database, TKvAccess access);
 // Rolls back an active transaction; a failure there is dropped (the caller passes on the
 // failure that made it roll back).
 void rollbackQuietly(db::Transaction& transaction) noexcept;

@@ -47,7 +47,7 @@ template <class Write>
 void writeInTransaction(db::Database& database, Write write)
 {
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, database, 1);
+    kvsql::startTransaction(transaction, database, TKvAccess::ReadWrite);
     try {
         write(transaction);
         transaction.commit();
@@ -155,7 +155,7 @@ bool TKvCadastralBlocksModule::IsNameValid(const QString& Name, std::optional<in
     if (name.isEmpty() || name.size() > MaxNameLength || forms::firstNonCp1251(name))
         return false;
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, Database(), 1);
+    kvsql::startTransaction(transaction, Database(), TKvAccess::ReadWrite);
     qint64 count = 0;
     try {
         db::Query query;
@@ -246,7 +246,7 @@ void TKvCadastralBlocksModule::LoadLayer(gis::Layer& Layer)
         OnProgress(kLoadCaption, 0, 100);
     m_known.clear();
     db::Transaction transaction;
-    kvsql::startTransaction(transaction, Database(), 0);
+    kvsql::startTransaction(transaction, Database(), TKvAccess::Read);
     try {
         db::Query blocks, points;
         blocks.setTransaction(&transaction);

@@ -111,7 +111,7 @@ std::vector<int> selectLotIds(const LotStatement& statement)
 {
     if (!KvDbObjectSource)
         throw std::logic_error("no source of database objects");
-    TKvDbObject object = KvDbObjectSource->GetDbObject(2);
+    TKvDbObject object = KvDbObjectSource->GetDbObject(TKvDbObjectKind::Query);
     if (!object.Query)
         throw std::logic_error("no pooled query");
     db::Query& query = *object.Query;

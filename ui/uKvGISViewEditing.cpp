@@ -57,7 +57,7 @@ QString lotName(int LotID)
 // of the lot in ascending ID order, so the later contours keep their own signs.
 void deleteContourSign(int LotID, int Index)
 {
-    TKvDbObject object = KvDbObjectSource->GetDbObject(2);
+    TKvDbObject object = KvDbObjectSource->GetDbObject(TKvDbObjectKind::Query);
     db::Query& query = *object.Query;
     try {
         query.setSql(QStringLiteral("SELECT ID FROM LOTS_CONTOURS WHERE LOT_ID=:LID ORDER BY ID"));

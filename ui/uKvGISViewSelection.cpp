@@ -68,7 +68,7 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names)
 template <class Read>
 void readQuery(const QString& sql, const QString& param, int value, Read read)
 {
-    TKvDbObject object = KvDbObjectSource->GetDbObject(2);
+    TKvDbObject object = KvDbObjectSource->GetDbObject(TKvDbObjectKind::Query);
     db::Query& query = *object.Query;
     try {
         query.setSql(sql);

@@ -205,16 +205,16 @@ TEST_F(StartupTest, BothConnectionsAttachAndThePoolHandsOutDistinctTransactions)
     std::set<db::Transaction*> transactions;
     std::vector<std::unique_ptr<db::Query>> queries;
     for (int i = 0; i < 25; ++i) {
-        TKvDbObject object = module.GetDbObject(2);
+        TKvDbObject object = module.GetDbObject(TKvDbObjectKind::Query);
         ASSERT_TRUE(object.Query);
         EXPECT_TRUE(object.Transaction->inTransaction());
         transactions.insert(object.Transaction);
         queries.push_back(std::move(object.Query));
     }
     EXPECT_EQ(transactions.size(), 25u);
-    EXPECT_FALSE(module.GetDbObject(0));
-    EXPECT_FALSE(module.GetDbObject(3));
-    TKvDbObject pooled = module.GetDbObject(1);
+    EXPECT_FALSE(module.GetDbObject(static_cast<TKvDbObjectKind>(0)));
+    EXPECT_FALSE(module.GetDbObject(static_cast<TKvDbObjectKind>(3)));
+    TKvDbObject pooled = module.GetDbObject(TKvDbObjectKind::Transaction);
     ASSERT_TRUE(pooled);
     EXPECT_FALSE(pooled.Transaction->inTransaction());
 

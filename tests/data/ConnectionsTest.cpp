@@ -39,7 +39,8 @@ TEST(SetTransactionParams, WordsInAccessIsolationLockOrder)
     for (const ParamsCase& c : kParamsCases) {
         db::Transaction transaction;
         transaction.setParams({QStringLiteral("stale")});
-        SetTransactionParams(transaction, c.isolation, c.access, c.lock);
+        SetTransactionParams(transaction, static_cast<TKvIsolation>(c.isolation), static_cast<TKvAccess>(c.access),
+                             static_cast<TKvLockWait>(c.lock));
         EXPECT_EQ(transaction.params(), c.words) << c.isolation << c.access << c.lock;
     }
 }

@@ -84,18 +84,13 @@ DataFixture::~DataFixture()
     m_main.reset();
 }
 
-TKvDbObject DataFixture::GetDbObject(int kind)
+TKvDbObject DataFixture::GetDbObject(TKvDbObjectKind kind)
 {
-    TKvDbObject object;
-    if (kind == 1) {
+    if (kind == TKvDbObjectKind::Transaction)
         ++m_kind1;
-        object.Transaction = m_semantic->GetTransaction();
-    } else if (kind == 2) {
+    else if (kind == TKvDbObjectKind::Query)
         ++m_kind2;
-        object.Query = m_semantic->NewQuery();
-        object.Transaction = object.Query->transaction();
-    }
-    return object;
+    return m_semantic->GetDbObject(kind);
 }
 
 void DataFixture::exec(const QString& sql, const QVariantList& params)

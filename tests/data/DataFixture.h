@@ -32,7 +32,7 @@ public:
     // Empty when the set-up succeeded.
     QString error() const { return m_error; }
 
-    TKvDbObject GetDbObject(int kind) override;
+    TKvDbObject GetDbObject(TKvDbObjectKind kind) override;
     int requests(int kind) const { return kind == 1 ? m_kind1 : kind == 2 ? m_kind2 : 0; }
 
     db::Database& mainDatabase() { return m_main->Database(); }

@@ -187,7 +187,7 @@ TEST_F(WorkstationsTest, ALotHeldElsewhereGivesUpAfterTheLockTimeout)
                           "SELECT ID FROM LOTS WHERE ID=%1 WITH LOCK"};
     for (const char* sql : held) {
         db::Transaction holder(b->database.get());
-        SetTransactionParams(holder, 0, 1, 1);
+        SetTransactionParams(holder, TKvIsolation::ReadCommitted, TKvAccess::ReadWrite, TKvLockWait::NoWait);
         holder.start();
         db::Query query;
         query.setTransaction(&holder);

@@ -7,15 +7,9 @@
 
 namespace finderstest {
 
-TKvDbObject PoolSource::GetDbObject(int kind)
+TKvDbObject PoolSource::GetDbObject(TKvDbObjectKind kind)
 {
-    TKvDbObject object;
-    if (kind == 1) {
-        object.Transaction = m_module.GetTransaction();
-    } else if (kind == 2) {
-        object.Query = m_module.NewQuery();
-        object.Transaction = object.Query->transaction();
-    }
+    TKvDbObject object = m_module.GetDbObject(kind);
     if (object.Transaction)
         m_handedOut.push_back(object.Transaction);
     return object;

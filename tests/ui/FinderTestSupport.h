@@ -53,7 +53,7 @@ struct Statement {
 class PoolSource : public TKvDbObjectSource {
 public:
     explicit PoolSource(TKvSemanticModule& module) : m_module(module) {}
-    TKvDbObject GetDbObject(int kind) override;
+    TKvDbObject GetDbObject(TKvDbObjectKind kind) override;
     const std::vector<db::Transaction*>& handedOut() const { return m_handedOut; }
 
 private:

@@ -178,7 +178,7 @@ TEST_F(EditingWorkstations, ALotHeldElsewhereIsKeptAfterTheLockWait)
 {
     // A's lot card holds an owner of lot C, not yet committed.
     db::Transaction holder(a->database.get());
-    SetTransactionParams(holder, 0, 1, 1);
+    SetTransactionParams(holder, TKvIsolation::ReadCommitted, TKvAccess::ReadWrite, TKvLockWait::NoWait);
     holder.start();
     db::Query insert;
     insert.setTransaction(&holder);
