@@ -4,6 +4,7 @@
 #include "kit/gis/FileReplacement.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/MapRenderer.h"
+#include "kit/gis/Painting.h"
 #include "kit/gis/Predicates.h"
 #include <QFile>
 #include <QPaintEngine>
@@ -15,7 +16,7 @@
 
 namespace gis {
 
-class EmfPaintEngine : public QPaintEngine {
+class EmfPaintEngine : public QPaintEngine, public TextRunEngine {
 public:
     explicit EmfPaintEngine(const EmfPaintDevice& device) : QPaintEngine(AllFeatures), m_device(device) {}
 
@@ -36,12 +37,18 @@ public:
     void drawPoints(const QPointF* points, int n) override;
     void drawPoints(const QPoint* points, int n) override;
     void drawTextItem(const QPointF& p, const QTextItem& item) override;
+    void drawTextRun(const QTransform& transform, const QPointF& p, const QString& text, const QFont& font,
+        const QColor& colour) override;
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
 
 private:
     void updateClip();
+    // A run whose baseline starts at p and whose extent is local (logical coordinates of
+    // transform), dropped when wholly outside the clip.
+    void recordText(const QTransform& transform, const QPointF& p, const QRectF& local, const QString& text,
+        const QFont& font, const QColor& colour);
     void applyPen();
     void applyBrush(bool none);
     // Device-pixel primitives, clipped to the clip box.
@@ -49,6 +56,10 @@ private:
     void fillAndStroke(const std::vector<QPolygonF>& rings, bool evenOdd);
     void recordPolyline(const Vector& v);
     void recordRings(const std::vector<Vector>& rings);
+    double pixelSizeOf(const QFont& font) const
+    {
+        return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * m_device.logicalDpiY() / 72.0;
+    }
     bool hasPen() const { return m_pen.style() != Qt::NoPen && m_pen.brush().style() != Qt::NoBrush; }
     bool hasBrush() const { return m_brush.style() != Qt::NoBrush; }
 
@@ -60,6 +71,7 @@ private:
     Box m_deviceBox;
     Box m_clip;
     std::vector<std::int32_t> m_xy;
+    QPolygonF m_points;   // reused buffer of device points
     std::vector<int> m_counts;
 };
 
@@ -84,7 +96,13 @@ Vector vectorOf(const QPolygonF& p)
     return v;
 }
 
-std::int32_t px(double v) { return std::int32_t(std::lround(v)); }
+// Device pixels are far inside the int32 range once clipped; larger values are clamped.
+std::int32_t px(double v)
+{
+    if (!(v > -1e9 && v < 1e9))
+        return v > 0 ? 1000000000 : -1000000000;
+    return std::int32_t(v >= 0 ? v + 0.5 : v - 0.5);
+}
 
 std::uint32_t colourRef(const QColor& c) { return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16); }
 
@@ -253,13 +271,32 @@ void EmfPaintEngine::fillAndStroke(const std::vector<QPolygonF>& rings, bool eve
 
 void EmfPaintEngine::drawPolygon(const QPointF* points, int n, PolygonDrawMode mode)
 {
-    QPolygonF device(n);
-    for (int i = 0; i < n; ++i)
-        device[i] = m_transform.map(points[i]);
-    if (mode == PolylineMode)
-        stroke(device, false);
-    else
-        fillAndStroke({device}, mode != WindingMode);
+    m_points.resize(n);
+    Box box;
+    const bool identity = m_transform.type() == QTransform::TxNone;
+    for (int i = 0; i < n; ++i) {
+        const QPointF d = identity ? points[i] : m_transform.map(points[i]);
+        m_points[i] = d;
+        box.include(Point{d.x(), d.y()});
+    }
+    if (mode == PolylineMode) {
+        stroke(m_points, false);
+        return;
+    }
+    if (n >= 3 && m_clip.contains(box)) {
+        // The common case, a ring inside the clip: one record, no copies.
+        applyPen();
+        applyBrush(false);
+        m_out.setFillEvenOdd(mode != WindingMode);
+        m_xy.resize(std::size_t(2 * n));
+        for (int i = 0; i < n; ++i) {
+            m_xy[std::size_t(2 * i)] = px(m_points[i].x());
+            m_xy[std::size_t(2 * i + 1)] = px(m_points[i].y());
+        }
+        m_out.polyPolygon(m_xy.data(), &n, 1);
+        return;
+    }
+    fillAndStroke({m_points}, mode != WindingMode);
 }
 
 void EmfPaintEngine::drawPolygon(const QPoint* points, int n, PolygonDrawMode mode)
@@ -358,25 +395,40 @@ void EmfPaintEngine::drawPoints(const QPoint* points, int n)
 
 void EmfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
 {
-    const QString text = item.text();
+    const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+    recordText(m_transform, p, local, item.text(), item.font(), m_pen.color());
+}
+
+void EmfPaintEngine::drawTextRun(const QTransform& transform, const QPointF& p, const QString& text, const QFont& font,
+    const QColor& colour)
+{
+    // Called past the painter: its clip may not have reached the engine yet.
+    updateClip();
+    // Without shaping the run's width is not known: no glyph is wider than two ems.
+    const double size = pixelSizeOf(font);
+    const QRectF local(p.x(), p.y() - size, 2 * size * double(text.size()), 2 * size);
+    recordText(transform, p, local, text, font, colour);
+}
+
+void EmfPaintEngine::recordText(const QTransform& transform, const QPointF& p, const QRectF& local,
+    const QString& text, const QFont& font, const QColor& colour)
+{
     if (text.isEmpty() || m_clip.isEmpty())
         return;
-    const QFont font = item.font();
-    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * m_device.logicalDpiY() / 72.0;
-    const QPointF origin = m_transform.map(p);
-    const QPointF ux = m_transform.map(p + QPointF(1, 0)) - origin;
-    const QPointF uy = m_transform.map(p + QPointF(0, 1)) - origin;
+    const double size = pixelSizeOf(font);
+    const QPointF origin = transform.map(p);
+    const QPointF ux = transform.map(p + QPointF(1, 0)) - origin;
+    const QPointF uy = transform.map(p + QPointF(0, 1)) - origin;
     const double height = size * std::hypot(uy.x(), uy.y());
     if (!(height >= 1) || !(height < 1e6))
         return;
     // A text wholly outside the clip is dropped; one that reaches into it is kept whole.
-    const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-    if (!boxOf(m_transform.mapRect(local)).intersects(m_clip))
+    if (!boxOf(transform.mapRect(local)).intersects(m_clip))
         return;
     const double angle = std::atan2(-ux.y(), ux.x()) * 180 / std::numbers::pi;
     m_out.setFont(font.family(), int(std::lround(height)), int(std::lround(angle * 10)), int(font.weight()), font.italic(),
         font.underline(), font.strikeOut());
-    m_out.text(px(origin.x()), px(origin.y()), text, colourRef(m_pen.color()));
+    m_out.text(px(origin.x()), px(origin.y()), text, colourRef(colour));
 }
 
 EmfPaintDevice::EmfPaintDevice(const QString& path, const PageLayout& layout)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <vector>
 
 namespace gis {
@@ -17,13 +18,49 @@ struct EmfRecorder::Impl {
     HDC dc = 0;
     bool failed = false;
     // The objects selected now and what they were made from, so unchanged ones are kept.
-    HGDIOBJ pen = 0, brush = 0, font = 0;
+    HGDIOBJ font = 0;
     int penStyle = -1, penWidth = -1, brushStyle = -1;
     std::uint32_t penColour = 0, brushColour = 0, textColour = 0xFFFFFFFF;
     QString fontFamily;
     int fontHeight = 0, fontAngle = 0, fontWeight = 0, fontFlags = -1;
     int fillMode = -1;
     std::vector<POINT> points;
+    // Pens and brushes made so far, kept until the end: switching between a few of them
+    // selects the one made before instead of making and deleting one each time.
+    struct Made {
+        int style;
+        std::uint32_t colour;
+        int width;
+        HGDIOBJ object;
+    };
+    std::vector<Made> pens, brushes;
+
+    template <class Make>
+    HGDIOBJ madeOrNew(std::vector<Made>& made, int style, std::uint32_t colour, int width, HGDIOBJ stock, Make&& make)
+    {
+        for (const Made& m : made)
+            if (m.style == style && m.colour == colour && m.width == width)
+                return m.object;
+        if (made.size() >= 64) {
+            // None of them may stay selected while it is deleted.
+            SelectObject(dc, stock);
+            for (const Made& m : made)
+                DeleteObject(m.object);
+            made.clear();
+        }
+        const HGDIOBJ object = make();
+        if (object)
+            made.push_back({style, colour, width, object});
+        return object;
+    }
+    void deleteMade()
+    {
+        for (std::vector<Made>* list : {&pens, &brushes}) {
+            for (const Made& m : *list)
+                DeleteObject(m.object);
+            list->clear();
+        }
+    }
 
     void select(HGDIOBJ& current, HGDIOBJ replacement, bool owned)
     {
@@ -56,6 +93,9 @@ bool EmfRecorder::open(const QByteArray& path, double widthMm, double heightMm, 
     d.file = std::fopen(path.constData(), "wb");
     if (!d.file)
         return false;
+    // libEMF writes every field with a call of its own; the file is this recorder's alone, so
+    // the stream need not lock on each of them.
+    __fsetlocking(d.file, FSETLOCKING_BYCALLER);
     // The frame in hundredths of a millimetre.
     const RECT frame{0, 0, LONG(std::lround(widthMm * 100)), LONG(std::lround(heightMm * 100))};
     static const char16_t description[] = u"Kvadrum\0page\0";
@@ -87,11 +127,11 @@ bool EmfRecorder::close()
     SelectObject(d.dc, GetStockObject(BLACK_PEN));
     SelectObject(d.dc, GetStockObject(WHITE_BRUSH));
     SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
-    for (HGDIOBJ* o : {&d.pen, &d.brush, &d.font})
-        if (*o) {
-            DeleteObject(*o);
-            *o = 0;
-        }
+    d.deleteMade();
+    if (d.font) {
+        DeleteObject(d.font);
+        d.font = 0;
+    }
     HENHMETAFILE metafile = CloseEnhMetaFileWithFILE(d.dc);
     d.dc = 0;
     bool ok = metafile != 0 && !d.failed;
@@ -121,22 +161,21 @@ void EmfRecorder::setPen(int style, std::uint32_t colour, int width)
     d.penColour = colour;
     d.penWidth = width;
     if (style == 0) {
-        d.select(d.pen, GetStockObject(NULL_PEN), false);
+        SelectObject(d.dc, GetStockObject(NULL_PEN));
         return;
     }
     static const DWORD styles[] = {PS_NULL, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
-    HPEN pen = 0;
-    if (width <= 1) {
-        pen = CreatePen(INT(styles[style]), 0, COLORREF(colour));
-    } else {
+    const HGDIOBJ pen = d.madeOrNew(d.pens, style, colour, width, GetStockObject(BLACK_PEN), [&]() -> HGDIOBJ {
+        if (width <= 1)
+            return CreatePen(INT(styles[style]), 0, COLORREF(colour));
         const LOGBRUSH lb{BS_SOLID, COLORREF(colour), 0};
-        pen = ExtCreatePen(PS_GEOMETRIC | styles[style] | PS_ENDCAP_FLAT | PS_JOIN_MITER, DWORD(width), &lb, 0, nullptr);
-    }
+        return ExtCreatePen(PS_GEOMETRIC | styles[style] | PS_ENDCAP_FLAT | PS_JOIN_MITER, DWORD(width), &lb, 0, nullptr);
+    });
     if (!pen) {
         d.failed = true;
         return;
     }
-    d.select(d.pen, pen, true);
+    SelectObject(d.dc, pen);
 }
 
 void EmfRecorder::setBrush(int style, std::uint32_t colour)
@@ -149,22 +188,24 @@ void EmfRecorder::setBrush(int style, std::uint32_t colour)
     d.brushStyle = style;
     d.brushColour = colour;
     if (style == 0) {
-        d.select(d.brush, GetStockObject(NULL_BRUSH), false);
+        SelectObject(d.dc, GetStockObject(NULL_BRUSH));
         return;
     }
-    LOGBRUSH lb{BS_SOLID, COLORREF(colour), 0};
     // Qt's horizontal, vertical, cross, backward, forward and crossed diagonal hatches.
     static const LONG hatches[] = {HS_HORIZONTAL, HS_VERTICAL, HS_CROSS, HS_BDIAGONAL, HS_FDIAGONAL, HS_DIAGCROSS};
-    if (style >= 9 && style <= 14) {
-        lb.lbStyle = BS_HATCHED;
-        lb.lbHatch = ULONG_PTR(hatches[style - 9]);
-    }
-    HBRUSH brush = CreateBrushIndirect(&lb);
+    const HGDIOBJ brush = d.madeOrNew(d.brushes, style, colour, 0, GetStockObject(NULL_BRUSH), [&]() -> HGDIOBJ {
+        LOGBRUSH lb{BS_SOLID, COLORREF(colour), 0};
+        if (style >= 9 && style <= 14) {
+            lb.lbStyle = BS_HATCHED;
+            lb.lbHatch = ULONG_PTR(hatches[style - 9]);
+        }
+        return CreateBrushIndirect(&lb);
+    });
     if (!brush) {
         d.failed = true;
         return;
     }
-    d.select(d.brush, brush, true);
+    SelectObject(d.dc, brush);
 }
 
 void EmfRecorder::setFillEvenOdd(bool evenOdd)

@@ -1,11 +1,66 @@
 #include "kit/gis/Painting.h"
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace gis {
+namespace {
+
+// The metrics font of a face (name and style) with its metrics and the advances of the
+// lines measured before: advances are not cached by the font engines of vector devices
+// (printers, metafiles), and tables measure every cell on every drawing.
+struct Face {
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> advances;
+
+    explicit Face(const QFont& f) : font(f), metrics(f) {}
+    double advance(const QString& line)
+    {
+        const auto it = advances.constFind(line);
+        if (it != advances.constEnd())
+            return *it;
+        if (advances.size() > 50000)
+            advances.clear();
+        const double w = metrics.horizontalAdvance(line);
+        advances.insert(line, w);
+        return w;
+    }
+};
+
+using Faces = QHash<QString, std::shared_ptr<Face>>;
+
+// Fonts are used on the GUI thread only; the cache goes with the application object, before
+// the font database it refers to.
+Faces& faces()
+{
+    static Faces* cache = [] {
+        qAddPostRoutine([] { faces().clear(); });
+        return new Faces;
+    }();
+    return *cache;
+}
+
+Face& faceOf(const FontTool& font)
+{
+    Faces& cache = faces();
+    const QString key = font.name() + QChar(u'\x1f') + QChar(u'0' + font.style());
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(key, std::make_shared<Face>(font.metricsFont()));
+    }
+    return **it;
+}
+
+} // namespace
 
 QPen qtPen(const Pen& pen, const ViewTransform& transform)
 {
@@ -95,14 +150,15 @@ QStringList splitTextLines(const QString& text)
 
 TextBlockMetrics measureTextBlock(const FontTool& font, const QStringList& lines)
 {
-    const QFontMetricsF fm(font.metricsFont());
+    Face& face = faceOf(font);
+    const QFontMetricsF& fm = face.metrics;
     const double unit = 1.0 / FontTool::MetricsPixelSize;
     TextBlockMetrics m;
     m.lineSpacing = fm.lineSpacing() * unit;
     m.ascent = fm.ascent() * unit;
     m.lineWidths.reserve(std::size_t(lines.size()));
     for (const QString& line : lines) {
-        const double w = fm.horizontalAdvance(line) * unit;
+        const double w = face.advance(line) * unit;
         m.lineWidths.push_back(w);
         m.width = std::max(m.width, w);
     }
@@ -113,7 +169,7 @@ QStringList wrapTextLines(const FontTool& font, double height, const QStringList
 {
     if (height <= 0)
         return lines;
-    const QFontMetricsF fm(font.metricsFont());
+    Face& face = faceOf(font);
     const double limit = width / height * FontTool::MetricsPixelSize;
     QStringList out;
     for (const QString& line : lines) {
@@ -121,7 +177,7 @@ QStringList wrapTextLines(const FontTool& font, double height, const QStringList
         QString current;
         for (const QString& word : words) {
             const QString candidate = current.isEmpty() ? word : current + u' ' + word;
-            if (!current.isEmpty() && fm.horizontalAdvance(candidate) > limit) {
+            if (!current.isEmpty() && face.advance(candidate) > limit) {
                 out.append(current);
                 current = word;
             } else {
@@ -141,22 +197,33 @@ void drawTextBlock(const DrawContext& ctx, const Point& topLeft, double angle, c
     if (!(height > 0) || sy * FontTool::MetricsPixelSize < 0.5 || sy * FontTool::MetricsPixelSize > 32768)
         return;
     QPainter& p = ctx.painter;
-    p.save();
-    const QFont qfont = font.metricsFont();
-    const QFontMetricsF fm(qfont);
-    p.setFont(qfont);
-    p.setPen(toQColor(font.colour()));
+    Face& face = faceOf(font);
+    const QFontMetricsF& fm = face.metrics;
     // Entity units with y down, turned counter-clockwise in the y-up frame, then font units.
-    p.translate(ctx.transform.toDevice(topLeft));
-    p.scale(ctx.transform.pixelsPerUnitX(), ctx.transform.pixelsPerUnitY());
+    QTransform t = p.transform();
+    const QPointF origin = ctx.transform.toDevice(topLeft);
+    t.translate(origin.x(), origin.y());
+    t.scale(ctx.transform.pixelsPerUnitX(), ctx.transform.pixelsPerUnitY());
     if (angle != 0)
-        p.rotate(-angle * 180 / std::numbers::pi);
-    p.scale(height / FontTool::MetricsPixelSize, height / FontTool::MetricsPixelSize);
+        t.rotate(-angle * 180 / std::numbers::pi);
+    t.scale(height / FontTool::MetricsPixelSize, height / FontTool::MetricsPixelSize);
     const double unitToFont = FontTool::MetricsPixelSize / height;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    auto lineStart = [&](qsizetype i) {
         const double dx = std::size_t(i) < xOffsets.size() ? xOffsets[std::size_t(i)] * unitToFont : 0;
-        p.drawText(QPointF(dx, fm.ascent() + fm.lineSpacing() * double(i)), lines.at(i));
+        return QPointF(dx, fm.ascent() + fm.lineSpacing() * double(i));
+    };
+    if (auto* runs = dynamic_cast<TextRunEngine*>(p.paintEngine())) {
+        const QColor colour = toQColor(font.colour());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            runs->drawTextRun(t, lineStart(i), lines.at(i), face.font, colour);
+        return;
     }
+    p.save();
+    p.setFont(face.font);
+    p.setPen(toQColor(font.colour()));
+    p.setTransform(t);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        p.drawText(lineStart(i), lines.at(i));
     p.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QPen>
 #include <QStringList>
+#include <QTransform>
 
 namespace gis {
 
@@ -37,6 +38,18 @@ TextBlockMetrics measureTextBlock(const FontTool& font, const QStringList& lines
 // The widest run that fits each line into width (entity units at the given height),
 // breaking at blanks; a word longer than the width stays whole.
 QStringList wrapTextLines(const FontTool& font, double height, const QStringList& lines, double width);
+
+// A paint engine that records text runs as they are (metafiles) rather than drawing glyphs:
+// the kit's text drawing hands it each line instead of having the painter shape it.
+class TextRunEngine {
+public:
+    virtual ~TextRunEngine() = default;
+    // baselineStart in the coordinates that transform takes to the painter's device, the
+    // font's pixel size in them too; the engine reads the painter's clip itself (the
+    // painter's state may not have reached it yet).
+    virtual void drawTextRun(const QTransform& transform, const QPointF& baselineStart, const QString& text, const QFont& font,
+        const QColor& colour) = 0;
+};
 
 // Draws lines as a block whose top-left corner is topLeft, rotated by angle (radians,
 // counter-clockwise) about it, at the font's colour and style with em size height.
