@@ -34,30 +34,48 @@ struct Face {
     }
 };
 
-using Faces = QHash<QString, std::shared_ptr<Face>>;
+// The faces made so far, and the last one asked for: texts come in runs of one face (a
+// table's cells), so it is tried first.
+struct FaceCache {
+    QHash<QString, std::shared_ptr<Face>> faces;
+    QString lastName;
+    int lastStyle = -1;
+    std::shared_ptr<Face> last;
+    void clear()
+    {
+        faces.clear();
+        last.reset();
+        lastStyle = -1;
+    }
+};
 
 // Fonts are used on the GUI thread only; the cache goes with the application object, before
 // the font database it refers to.
-Faces& faces()
+FaceCache& faceCache()
 {
-    static Faces* cache = [] {
-        qAddPostRoutine([] { faces().clear(); });
-        return new Faces;
+    static FaceCache* cache = [] {
+        qAddPostRoutine([] { faceCache().clear(); });
+        return new FaceCache;
     }();
     return *cache;
 }
 
 Face& faceOf(const FontTool& font)
 {
-    Faces& cache = faces();
+    FaceCache& cache = faceCache();
+    if (cache.last && font.style() == cache.lastStyle && font.name() == cache.lastName)
+        return *cache.last;
     const QString key = font.name() + QChar(u'\x1f') + QChar(u'0' + font.style());
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 256)
-            cache.clear();
-        it = cache.insert(key, std::make_shared<Face>(font.metricsFont()));
+    auto it = cache.faces.find(key);
+    if (it == cache.faces.end()) {
+        if (cache.faces.size() > 256)
+            cache.faces.clear();
+        it = cache.faces.insert(key, std::make_shared<Face>(font.metricsFont()));
     }
-    return **it;
+    cache.lastName = font.name();
+    cache.lastStyle = font.style();
+    cache.last = *it;
+    return *cache.last;
 }
 
 } // namespace

@@ -21,6 +21,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -139,10 +143,12 @@ TEST_F(PreviewWindowTest, ScaleCommandsAndTheScaleDialogAskTheReport)
             form.btnOk->click();
             return dialog.result();
         });
+        const double before = window->MapScale();
         window->acScaleUserInput->trigger();
         EXPECT_EQ(window->MapScale(), c.scale) << c.typed.toStdString();
         EXPECT_EQ(failures.size(), c.fails ? 1u : 0u) << c.typed.toStdString();
-        EXPECT_EQ(shown.trimmed().size(), shown.trimmed().size());
+        // The dialog opened on the scale before, as "%8.2f".
+        EXPECT_EQ(shown.replace(u',', u'.'), QString::asprintf("%8.2f", before)) << c.typed.toStdString();
     }
     // The dialog shows the scale as "%8.2f".
     QString shown;
@@ -351,6 +357,42 @@ TEST_F(PreviewWindowTest, ThePrintHintNamesThePrinterAndTheSetupRetakesThePaper)
     forms::HintHook::Hint named{print, {}, {}, print->toolTip(), -1};
     const QString text = forms::HintHook::instance().resolve(named);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Печатать на "))) << text.toStdString();
+}
+
+TEST_F(PreviewWindowTest, PrintingThatCannotStartTellsTheKitsMessageAndTheWindowStaysUsable)
+{
+    // The current printer writes a PDF file; a folder that does not exist makes it unusable.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter& printer = forms::PrinterService::instance().printer();
+    struct Restore {
+        QPrinter& printer;
+        ~Restore() { printer.setOutputFileName(QString()); }
+    } restore{printer};
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/page.pdf")));
+    window->ActionList->updateAll();
+    ASSERT_TRUE(window->acPrint->isEnabled());
+    window->acPrint->trigger();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], QStringLiteral("Печать невозможна: принтер недоступен!"));
+    EXPECT_TRUE(window->isVisible());
+
+    // The window goes on: a scale command, then printing on a usable printer by Ctrl+P.
+    window->acScale1000->trigger();
+    EXPECT_EQ(window->MapScale(), 1000.0);
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    printer.setOutputFileName(pdf);
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(failures.size(), 1u);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(headerText())) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Масштаб 1:500"))) << words.toStdString();
 }
 
 TEST(MapReportBase, TheBuilderChecksTheReportKindAndTheBaseFormAnswersNo)
