@@ -1,23 +1,26 @@
 // The spreadsheet over LibreOffice Calc.
 #include "kit/office/UnoDocuments.h"
 #include "kit/office/UnoServers.h"
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XSearchDescriptor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
 #include <algorithm>
 #include <vector>
 
@@ -157,37 +160,43 @@ private:
         return row <= range->getRows()->getCount() && column <= range->getColumns()->getCount();
     }
 
-    // The text cells of the active sheet whose text holds `what`. The texts are read a block
-    // of text cells at a time, so a sheet of many filled cells costs few calls.
+    // The text cells of the active sheet whose text holds `what`, in no set order. The office
+    // searches the cells' values; only the few cells it finds are read, so the cost does not
+    // grow with the cells already filled.
     std::vector<TextCell> textCellsHolding(const QString& what) const
     {
         std::vector<TextCell> result;
         const Reference<XSpreadsheet> sheet = activeSheet();
-        Reference<css::sheet::XCellRangesQuery> query(sheet, UNO_QUERY_THROW);
-        Reference<css::sheet::XSheetCellRanges> ranges = query->queryContentCells(css::sheet::CellFlags::STRING);
-        if (!ranges.is())
+        Reference<css::util::XSearchable> searchable(sheet, UNO_QUERY_THROW);
+        Reference<css::util::XSearchDescriptor> descriptor = searchable->createSearchDescriptor();
+        descriptor->setSearchString(toOUString(what));
+        Reference<css::beans::XPropertySet> options(descriptor, UNO_QUERY_THROW);
+        const Reference<css::beans::XPropertySetInfo> known = options->getPropertySetInfo();
+        const auto set = [&](const char* name, const Any& value) {
+            const rtl::OUString key = rtl::OUString::createFromAscii(name);
+            if (known.is() && known->hasPropertyByName(key))
+                options->setPropertyValue(key, value);
+        };
+        set("SearchCaseSensitive", Any(true));
+        set("SearchRegularExpression", Any(false));
+        set("SearchWildcard", Any(false));
+        set("SearchSimilarity", Any(false));
+        set("SearchWords", Any(false)); // part of a cell
+        set("SearchType", Any(sal_Int16(1))); // values: a text cell's value is its text
+        Reference<css::sheet::XSheetCellRanges> found(searchable->findAll(descriptor), UNO_QUERY);
+        if (!found.is())
             return result;
-        const Sequence<css::table::CellRangeAddress> blocks = ranges->getRangeAddresses();
-        for (const css::table::CellRangeAddress& block : blocks) {
-            Reference<css::sheet::XCellRangeData> data(
-                sheet->getCellRangeByPosition(block.StartColumn, block.StartRow, block.EndColumn, block.EndRow),
-                UNO_QUERY_THROW);
-            const Sequence<Sequence<Any>> rows = data->getDataArray();
-            for (sal_Int32 r = 0; r < rows.getLength(); ++r) {
-                const Sequence<Any>& cells = rows[r];
-                for (sal_Int32 c = 0; c < cells.getLength(); ++c) {
-                    rtl::OUString value;
-                    if (!(cells[c] >>= value))
+        const Sequence<css::table::CellRangeAddress> blocks = found->getRangeAddresses();
+        for (const css::table::CellRangeAddress& block : blocks)
+            for (sal_Int32 row = block.StartRow; row <= block.EndRow; ++row)
+                for (sal_Int32 column = block.StartColumn; column <= block.EndColumn; ++column) {
+                    Reference<XCell> cell = sheet->getCellByPosition(column, row);
+                    if (cell->getType() != css::table::CellContentType_TEXT)
                         continue;
-                    QString text = toQString(value);
-                    if (!text.contains(what, Qt::CaseSensitive))
-                        continue;
-                    const int row = int(block.StartRow + r);
-                    const int column = int(block.StartColumn + c);
-                    result.push_back({sheet->getCellByPosition(column, row), row, column, std::move(text)});
+                    QString text = cellString(cell);
+                    if (text.contains(what, Qt::CaseSensitive))
+                        result.push_back({cell, int(row), int(column), std::move(text)});
                 }
-            }
-        }
         return result;
     }
 };

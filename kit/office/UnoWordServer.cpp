@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/style/BreakType.hpp>
@@ -18,6 +19,7 @@
 #include <com/sun/star/util/XSearchDescriptor.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 #include <optional>
+#include <vector>
 
 namespace office::uno {
 
@@ -58,15 +60,12 @@ public:
         return guarded(QStringLiteral("Невозможно заменить текст в документе"), [&] {
             if (find.isEmpty())
                 return 0;
-            Search& search = searchFor(find);
-            int count = 0;
-            Reference<XTextRange> match = search.next(m_copyStart);
-            while (match.is()) {
-                Reference<XTextRange> end = replaceRange(match, replace);
-                ++count;
-                match = search.next(end);
-            }
-            return count;
+            // Every match is taken before the first is replaced, so text a value brings in is
+            // never searched again.
+            const std::vector<Reference<XTextRange>> matches = searchFor(find).all(m_copyStart);
+            for (const Reference<XTextRange>& match : matches)
+                replaceRange(match, replace);
+            return int(matches.size());
         });
     }
 
@@ -141,28 +140,50 @@ private:
             return nullptr;
         }
 
+        // Every match from `after` on (the whole document when after is null), in document
+        // order, found in one search of the office.
+        std::vector<Reference<XTextRange>> all(const Reference<XTextRange>& after)
+        {
+            std::vector<Reference<XTextRange>> matches;
+            Reference<css::container::XIndexAccess> hits = m_searchable->findAll(m_descriptor);
+            const sal_Int32 count = hits.is() ? hits->getCount() : 0;
+            for (sal_Int32 i = 0; i < count; ++i) {
+                Reference<XTextRange> range(hits->getByIndex(i), UNO_QUERY);
+                if (!range.is())
+                    continue;
+                const Reference<XTextRange> place = bodyPlace(range);
+                // compareRegionStarts is -1 when `after` starts behind the match.
+                if (place.is() && (!after.is() || m_compare->compareRegionStarts(after, place) >= 0))
+                    matches.push_back(range);
+            }
+            return matches;
+        }
+
     private:
-        // The body itself, or a table anchored in the body (at any depth of nesting).
-        bool inBody(const Reference<XTextRange>& range, int depth = 0) const
+        bool inBody(const Reference<XTextRange>& range) const { return bodyPlace(range).is(); }
+
+        // Where the range lies in the body: the range itself, or the anchor of the table
+        // (at any depth of nesting) that holds it; null outside the body.
+        Reference<XTextRange> bodyPlace(const Reference<XTextRange>& range, int depth = 0) const
         {
             if (range->getText() == m_body)
-                return true;
+                return range;
             Reference<css::beans::XPropertySet> properties(range, UNO_QUERY);
             if (depth > 16 || !properties.is()
                 || !properties->getPropertySetInfo()->hasPropertyByName(ascii("TextTable")))
-                return false;
+                return nullptr;
             Reference<css::text::XTextContent> table(properties->getPropertyValue(ascii("TextTable")), UNO_QUERY);
             if (!table.is())
-                return false;
+                return nullptr;
             Reference<XTextRange> anchor = table->getAnchor();
             if (!anchor.is())
-                return false;
+                return nullptr;
             try {
                 // Only a range of the body text compares with the body's start.
                 m_compare->compareRegionStarts(anchor, m_body->getStart());
-                return true;
+                return anchor;
             } catch (const css::lang::IllegalArgumentException&) {
-                return inBody(anchor, depth + 1);
+                return bodyPlace(anchor, depth + 1);
             }
         }
 
@@ -188,13 +209,14 @@ private:
         return Reference<css::text::XTextDocument>(m_documents.current(), UNO_QUERY_THROW);
     }
 
-    // Puts the replacement over the range; returns a collapsed range after the new text.
-    static Reference<XTextRange> replaceRange(const Reference<XTextRange>& range, const QString& replacement)
+    // Puts the replacement over the range.
+    static void replaceRange(const Reference<XTextRange>& range, const QString& replacement)
     {
-        if (!replacement.contains(QLatin1Char('\r')) && !replacement.contains(QLatin1Char('\n'))) {
-            // The range then spans the new text.
+        if (!replacement.contains(QLatin1Char('\n'))) {
+            // The range then spans the new text; Writer makes each carriage return a paragraph
+            // break.
             range->setString(toOUString(replacement));
-            return range->getEnd();
+            return;
         }
         Reference<XText> text = range->getText();
         Reference<XTextCursor> cursor = text->createTextCursorByRange(range);
@@ -223,7 +245,6 @@ private:
             }
         }
         flush();
-        return at;
     }
 
     // The start of the copy that ends the document: as many paragraphs back from the end as

@@ -107,12 +107,13 @@ TEST_F(WordServerTest, BreaksInValuesBecomeParagraphAndLineBreaks)
     struct Case {
         const char* value;
         const char* expected; // the document's lines around the value
+        const char* flat;     // the value's break as the document's flat text holds it
     };
     const Case cases[] = {
-        {"один\rдва", "Адрес: один\nдва\nПлощадь"},
-        {"один\r\nдва", "Адрес: один\nдва\nПлощадь"},
-        {"\r", "Адрес: \n\nПлощадь"},
-        {"один\nдва", "Адрес: один\nдва\nПлощадь"},
+        {"один\rдва", "Адрес: один\nдва\nПлощадь", "один</text:p>"},
+        {"один\r\nдва", "Адрес: один\nдва\nПлощадь", "один</text:p>"},
+        {"\r", "Адрес: \n\nПлощадь", "Адрес: </text:p>"},
+        {"один\nдва", "Адрес: один\nдва\nПлощадь", "один<text:line-break/>два"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -125,6 +126,8 @@ TEST_F(WordServerTest, BreaksInValuesBecomeParagraphAndLineBreaks)
         word->quit();
         const QString text = documentText(out);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+        const QString flat = readUtf8(convert({out}, QStringLiteral("fodt"), folder).first());
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(c.flat))) << flat.mid(flat.indexOf(QStringLiteral("Адрес")) - 200, 600).toStdString();
     }
 }
 

@@ -180,6 +180,58 @@ TEST_F(OfficeReportTest, TheOfficeDyingDuringAFillFailsTheReportAndTheNextOneSta
     EXPECT_TRUE(QFileInfo(out).isFile());
 }
 
+// The office dies just before one of the report's own calls to it, for each kind of report:
+// the report fails (never silently), its output is gone, the owners' copies stop where they
+// were, and the next run of the same report starts a new office and writes its output.
+TEST_F(OfficeReportTest, TheOfficeDyingAtAnyStepOfAnyReportFailsItAndLeavesNoOutput)
+{
+    struct Case {
+        int kind; // index into kinds
+        const char* operation;
+        int call; // the call of that operation to die at, from 1
+    };
+    const Case cases[] = {
+        {0, "saveAs", 1},                   // the case folder, before the template's copy is written
+        {1, "replaceAll", 5},               // the lot description, in the middle of its fill
+        {2, "activate", 1},                 // the register form, filled, when it is shown
+        {3, "insertCopyAfterPageBreak", 2}, // the receipts, the third owner's copy
+        {4, "setColumnTexts", 3},           // the coordinates, the third column
+    };
+    setOwners({{QStringLiteral("Первый П. П."), QStringLiteral("№ 1")},
+               {QStringLiteral("Второй В. В."), QString()},
+               {QStringLiteral("Третий Т. Т."), QStringLiteral("№ 3")}});
+    const QString pipe = office::LibreOffice::instance().pipeName();
+    for (const Case& c : cases) {
+        const Kind& kind = kinds[c.kind];
+        SCOPED_TRACE(std::string(std::to_string(kind.type)) + " " + c.operation);
+        const QString raw = hostText(pkLot, QStringLiteral("ADDRESS"));
+        const QString address = kind.trims ? KvTrimBlanks(raw) : raw;
+        const QString out = lotFolder(address) + QString::fromUtf8(kind.prefix) + LotFolderName(address)
+            + QString::fromLatin1(kind.extension);
+        QFile::remove(out);
+        int calls = 0;
+        bool killed = false;
+        servers.onCall = [&](const QString& operation) {
+            if (operation != QLatin1String(c.operation) || ++calls != c.call)
+                return;
+            for (pid_t pid : officeProcesses(pipe))
+                ::kill(pid, SIGKILL);
+            killed = true;
+        };
+        const QString result = run(kind.type);
+        servers.onCall = nullptr;
+        EXPECT_TRUE(killed);
+        EXPECT_FALSE(result.isEmpty());
+        EXPECT_NE(result, QStringLiteral("silent"));
+        EXPECT_FALSE(QFileInfo::exists(out)) << out.toStdString();
+
+        servers.words.clear();
+        servers.calcs.clear();
+        EXPECT_EQ(run(kind.type), QString());
+        EXPECT_TRUE(QFileInfo(out).isFile()) << out.toStdString();
+    }
+}
+
 // Without an office every report fails with the office's message and writes nothing.
 TEST_F(OfficeReportTest, WithoutAnOfficeTheReportsFailAndWriteNothing)
 {

@@ -13,43 +13,105 @@ namespace officereports {
 
 namespace {
 
-// Forwards every call to a server the test keeps a share of.
-template <class Base>
-class Forwarding : public Base {
+// Forwards every call to a server the test keeps a share of, telling the test's hook the
+// operation first (isAlive and quit excepted: they are the failure path's own).
+template <class Base> class Forwarding : public Base {
 public:
-    explicit Forwarding(std::shared_ptr<Base> real) : m_real(std::move(real)) {}
-    void open(const QString& path) override { m_real->open(path); }
-    void saveAs(const QString& path) override { m_real->saveAs(path); }
-    bool isVisible() override { return m_real->isVisible(); }
-    void setVisible(bool visible) override { m_real->setVisible(visible); }
-    void activate() override { m_real->activate(); }
+    Forwarding(std::shared_ptr<Base> real, const std::function<void(const QString&)>& hook)
+        : m_real(std::move(real)), m_hook(hook)
+    { }
+    void open(const QString& path) override
+    {
+        call("open");
+        m_real->open(path);
+    }
+    void saveAs(const QString& path) override
+    {
+        call("saveAs");
+        m_real->saveAs(path);
+    }
+    bool isVisible() override
+    {
+        call("isVisible");
+        return m_real->isVisible();
+    }
+    void setVisible(bool visible) override
+    {
+        call("setVisible");
+        m_real->setVisible(visible);
+    }
+    void activate() override
+    {
+        call("activate");
+        m_real->activate();
+    }
     bool isAlive() noexcept override { return m_real->isAlive(); }
     void quit() noexcept override { m_real->quit(); }
 
 protected:
+    void call(const char* operation) const
+    {
+        if (m_hook)
+            m_hook(QString::fromLatin1(operation));
+    }
+
     std::shared_ptr<Base> m_real;
+    const std::function<void(const QString&)>& m_hook;
 };
 
 class ForwardingWord final : public Forwarding<office::WordServer> {
 public:
     using Forwarding::Forwarding;
-    bool replaceFirst(const QString& find, const QString& replace) override { return m_real->replaceFirst(find, replace); }
-    int replaceAll(const QString& find, const QString& replace) override { return m_real->replaceAll(find, replace); }
-    void copyWholeStory() override { m_real->copyWholeStory(); }
-    void insertCopyAfterPageBreak() override { m_real->insertCopyAfterPageBreak(); }
+    bool replaceFirst(const QString& find, const QString& replace) override
+    {
+        call("replaceFirst");
+        return m_real->replaceFirst(find, replace);
+    }
+    int replaceAll(const QString& find, const QString& replace) override
+    {
+        call("replaceAll");
+        return m_real->replaceAll(find, replace);
+    }
+    void copyWholeStory() override
+    {
+        call("copyWholeStory");
+        m_real->copyWholeStory();
+    }
+    void insertCopyAfterPageBreak() override
+    {
+        call("insertCopyAfterPageBreak");
+        m_real->insertCopyAfterPageBreak();
+    }
 };
 
 class ForwardingCalc final : public Forwarding<office::CalcServer> {
 public:
     using Forwarding::Forwarding;
-    int replaceAll(const QString& what, const QString& replacement) override { return m_real->replaceAll(what, replacement); }
-    std::optional<office::CellPosition> find(const QString& what) override { return m_real->find(what); }
-    bool setCellText(int row, int column, const QString& text) override { return m_real->setCellText(row, column, text); }
+    int replaceAll(const QString& what, const QString& replacement) override
+    {
+        call("replaceAll");
+        return m_real->replaceAll(what, replacement);
+    }
+    std::optional<office::CellPosition> find(const QString& what) override
+    {
+        call("find");
+        return m_real->find(what);
+    }
+    bool setCellText(int row, int column, const QString& text) override
+    {
+        call("setCellText");
+        return m_real->setCellText(row, column, text);
+    }
     int setColumnTexts(int row, int column, const QStringList& texts) override
     {
+        call("setColumnTexts");
         return m_real->setColumnTexts(row, column, texts);
     }
-    QString cellText(int row, int column) override { return m_real->cellText(row, column); }
+    QString cellText(int row, int column) override
+    {
+        call("cellText");
+        return m_real->cellText(row, column);
+    }
 };
 
 QString templatesFolder;
@@ -60,14 +122,14 @@ std::unique_ptr<office::WordServer> KeptServers::createWordServer()
 {
     std::shared_ptr<office::WordServer> real = office::LibreOffice::instance().createWordServer();
     words.push_back(real);
-    return std::make_unique<ForwardingWord>(real);
+    return std::make_unique<ForwardingWord>(real, onCall);
 }
 
 std::unique_ptr<office::CalcServer> KeptServers::createCalcServer()
 {
     std::shared_ptr<office::CalcServer> real = office::LibreOffice::instance().createCalcServer();
     calcs.push_back(real);
-    return std::make_unique<ForwardingCalc>(real);
+    return std::make_unique<ForwardingCalc>(real, onCall);
 }
 
 OfficeReportTest::OfficeReportTest()
@@ -199,8 +261,10 @@ void OfficeReportTest::setOwners(const std::vector<std::pair<QString, QString>>&
     m_data->exec(QStringLiteral("DELETE FROM LOTS_OWNERS WHERE LOT_ID = :LOT_ID"), {m_lotID});
     int id = 900000;
     for (const auto& [name, document] : Owners)
-        m_data->exec(QStringLiteral("INSERT INTO LOTS_OWNERS (ID, LOT_ID, NAME, DOCUMENT) VALUES (:ID, :LOT_ID, :NAME, :DOCUMENT)"),
-                     {++id, m_lotID, name, document.isNull() ? QVariant() : QVariant(document)});
+        m_data->exec(
+            QStringLiteral(
+                "INSERT INTO LOTS_OWNERS (ID, LOT_ID, NAME, DOCUMENT) VALUES (:ID, :LOT_ID, :NAME, :DOCUMENT)"),
+            {++id, m_lotID, name, document.isNull() ? QVariant() : QVariant(document)});
 }
 
 QString documentText(const QString& Doc) { return office::test::documentText(Doc); }

@@ -26,6 +26,9 @@ public:
 
     std::vector<std::shared_ptr<office::WordServer>> words;
     std::vector<std::shared_ptr<office::CalcServer>> calcs;
+    // Told the name of each server operation a report calls ("open", "replaceAll", ...),
+    // before the office is asked.
+    std::function<void(const QString& Operation)> onCall;
 };
 
 class OfficeReportTest : public demolot::DemoLot {
