@@ -73,10 +73,10 @@ void BM_MouseMoveWithPick_100kLots(benchmark::State& state)
     view.setView(1000, 1000, 1640, 1400);   // half a metre per pixel
     view.grab();
     std::size_t hits = 0;
-    view.onMouseMove2D = [&](Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
+    QObject::connect(&view, &DrawBox::mouseMoved2D, [&](Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
         if (view.pickAt(p, 0))
             ++hits;
-    };
+    });
     std::mt19937 random(3);
     std::uniform_real_distribution<double> x(0, 1279), y(0, 799);
     std::vector<QPointF> points(4096);

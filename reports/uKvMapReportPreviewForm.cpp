@@ -101,10 +101,10 @@ TKvMapReportPreviewForm::TKvMapReportPreviewForm(QWidget* parent) : TKvMapPrevie
     CmdLine->selectOnClick = false;
     CmdLine->clearSelectionOnEsc = false;
     CmdLine->visible = false;
-    CmdLine->onAfterCommand = [this](const QString& Command) {
+    connect(CmdLine, &gis::CmdLine::afterCommand, this, [this](const QString& Command) {
         if (Command == QLatin1String("MOVE"))
             Guarded([&] { SendAction(actMoveEnded); });
-    };
+    });
     BindPreviewBox();
     PreviewBox->installEventFilter(this);
     ZoomInputEnabled = true;
@@ -112,7 +112,7 @@ TKvMapReportPreviewForm::TKvMapReportPreviewForm(QWidget* parent) : TKvMapPrevie
 
 TKvMapReportPreviewForm::~TKvMapReportPreviewForm()
 {
-    CmdLine->onAfterCommand = nullptr;
+    CmdLine->disconnect(this);
 }
 
 forms::Action* TKvMapReportPreviewForm::MakeAction(const char* name, const QString& caption, const QString& hint, int image)
@@ -265,24 +265,25 @@ void TKvMapReportPreviewForm::CreateMenus()
 
 void TKvMapReportPreviewForm::BindPreviewBox()
 {
-    PreviewBox->onZoomChange = [this](double) { ShowZoom(); };
+    connect(PreviewBox, &gis::DrawBox::zoomChanged, this, [this] { ShowZoom(); });
     PreviewBox->onBeforeSelect = [this](const QString&, int, bool& CanSelect) {
         CanSelect = Selecting;
         if (CanSelect)
             CanSelect = IsActionEnabled(actSelectEntity);
     };
-    PreviewBox->onMouseDown2D = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, const QPointF&, const gis::Point& P) {
-        if (Button != Qt::LeftButton)
-            return;
-        DragStart = P;
-        Moving = false;
-    };
-    PreviewBox->onMouseMove2D = [this](Qt::MouseButtons Buttons, Qt::KeyboardModifiers, const QPointF&, const gis::Point& P) {
-        Guarded([&] { MouseMove2D(Buttons, P); });
-    };
-    PreviewBox->onMouseUp2D = [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const gis::Point& P) {
-        Guarded([&] { MouseUp2D(P); });
-    };
+    connect(PreviewBox, &gis::DrawBox::mousePressed2D, this,
+            [this](Qt::MouseButton Button, Qt::KeyboardModifiers, const QPointF&, const gis::Point& P) {
+                if (Button != Qt::LeftButton)
+                    return;
+                DragStart = P;
+                Moving = false;
+            });
+    connect(PreviewBox, &gis::DrawBox::mouseMoved2D, this,
+            [this](Qt::MouseButtons Buttons, Qt::KeyboardModifiers, const QPointF&, const gis::Point& P) {
+                Guarded([&] { MouseMove2D(Buttons, P); });
+            });
+    connect(PreviewBox, &gis::DrawBox::mouseReleased2D, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const gis::Point& P) { Guarded([&] { MouseUp2D(P); }); });
     PreviewBox->onMouseWheel = [this](int Delta, const QPointF&, bool& Handled) {
         if (Delta == 0)
             return;

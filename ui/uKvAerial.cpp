@@ -153,8 +153,8 @@ TfrmAerial::TfrmAerial(QWidget* Owner) : QWidget(Owner, Qt::Tool | Qt::WindowSta
     AerialView->setInnerColour(0x0000FF);
     AerialView->setOuterColour(0xFF0000);
     AerialView->setInverted(false);
-    AerialView->onBeginRepaint = [this] { AerialViewBeginRepaint(); };
-    AerialView->onEndRepaint = [this](QPainter&) { AerialViewEndRepaint(); };
+    connect(AerialView, &gis::DrawBox::beginRepaint, this, &TfrmAerial::AerialViewBeginRepaint);
+    connect(AerialView, &gis::DrawBox::endRepaint, this, &TfrmAerial::AerialViewEndRepaint, Qt::DirectConnection);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -75,7 +75,7 @@ TKvGISView::~TKvGISView()
     if (CmdLineMain) {
         CmdLineMain->clear();
         CmdLineMain->onUnknownCommand = nullptr;
-        CmdLineMain->onAfterCommand = nullptr;
+        CmdLineMain->disconnect(this);
     }
     if (ActionLauncher)
         ActionLauncher->onTrackedEntity = nullptr;
@@ -151,24 +151,22 @@ void TKvGISView::BindMap(gis::Map& GIS)
         FillPrintMenu();
 
     MainView->onMouseWheel = [this](int delta, const QPointF&, bool& handled) { handled = MainViewMouseWheel(delta); };
-    MainView->onMouseMove2D = [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const gis::Point& p) {
-        MainViewMouseMove2D(p);
-    };
-    MainView->onMouseDown2D = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel,
-                                     const gis::Point& p) { MainViewMouseDown2D(button, modifiers, pixel, p); };
+    connect(MainView, &gis::DrawBox::mouseMoved2D, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF&, const gis::Point& p) { MainViewMouseMove2D(p); });
+    connect(MainView, &gis::DrawBox::mousePressed2D, this, &TKvGISView::MainViewMouseDown2D);
     MainView->onBeforeSelect = [this](const QString& layer, int recNo, bool& canSelect) {
         MainViewBeforeSelect(layer, recNo, canSelect);
     };
     MainView->onShowHint = [this](const QString& layer, int recNo, QString& text, bool& show) {
         MainViewShowHint(layer, recNo, text, show);
     };
-    MainView->onZoomChange = [this](double) {
+    connect(MainView, &gis::DrawBox::zoomChanged, this, [this] {
         if (m_aerial)
             m_aerial->AerialView->refresh();
         if (OnMapZoomChanged)
             OnMapZoomChanged();
-    };
-    MainView->onResize = [this] { pNavigation->move(0, 0); };
+    });
+    connect(MainView, &gis::DrawBox::resized, this, [this] { pNavigation->move(0, 0); });
 }
 
 // --- showing and closing

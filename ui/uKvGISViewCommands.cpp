@@ -79,8 +79,7 @@ void TKvGISView::connectOtherCommands()
         [this](const QString& command, const QString& id, bool& processed) {
             m_measure->UnknownCommand(command, id, processed);
         });
-    CmdLineMain->onAfterCommand = chained(
-        CmdLineMain->onAfterCommand, [this](const QString& command) { m_measure->AfterCommand(command); });
+    connect(CmdLineMain, &gis::CmdLine::afterCommand, this, [this](const QString& command) { m_measure->AfterCommand(command); });
     ActionLauncher->onTrackedEntity = chained(
         ActionLauncher->onTrackedEntity,
         [this](const QString& id, std::unique_ptr<gis::Entity>& entity) { m_measure->TrackedEntity(id, entity); });

@@ -100,7 +100,7 @@ void TKvGISView::connectEditingCommands()
     acViewLotData->onExecute = [this] { acViewLotDataExecute(); };
     TrackTypedCoordinates();
     connectPointCommands();
-    MainView->onEndRepaint = [this](QPainter& painter) { MainViewEndRepaint(painter); };
+    connect(MainView, &gis::DrawBox::endRepaint, this, &TKvGISView::MainViewEndRepaint, Qt::DirectConnection);
 }
 
 void TKvGISView::SetPointInput(bool Value)

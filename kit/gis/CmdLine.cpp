@@ -32,7 +32,6 @@ CmdLine::CmdLine(QObject* parent) : QObject(parent), m_default(std::make_unique<
 CmdLine::~CmdLine()
 {
     m_destroying = true;
-    onAfterCommand = nullptr;
     onUnknownCommand = nullptr;
     while (!m_stack.empty()) {
         std::unique_ptr<Action> a = std::move(m_stack.back());
@@ -215,8 +214,8 @@ void CmdLine::endAction(std::unique_ptr<Action> action)
     action->m_onStack = false;
     const QString command = action->m_command;
     m_ended.push_back(std::move(action));
-    if (onAfterCommand && !m_destroying)
-        onAfterCommand(command);
+    if (!m_destroying)
+        emit afterCommand(command);
 }
 
 void CmdLine::popFinished()

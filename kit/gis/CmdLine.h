@@ -16,6 +16,7 @@ namespace gis {
 class DrawBox;
 
 class CmdLine : public QObject {
+    Q_OBJECT
 public:
     // Snap candidates lie within this many pixels of the pointer.
     static constexpr double SnapAperturePx = 8;
@@ -56,10 +57,8 @@ public:
     void feedMouseUp(Qt::MouseButton button, const Point& mapPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // --- events
+    // The one handler of a command no action knows answers whether it took it.
     std::function<void(const QString& command, const QString& actionId, bool& processed)> onUnknownCommand;
-    // Once for every action started by doCommand or push*, when it finished for any
-    // reason, after it left the stack; the argument is its command text or push caption.
-    std::function<void(const QString& command)> onAfterCommand;
 
     // --- settings
     // Dynamic update: panning draws the uncovered strips anew (off in every use).
@@ -83,6 +82,12 @@ public:
     void deliverMouseUp(DrawBox& view, Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point&);
     void deliverKeyPress(DrawBox& view, int key, Qt::KeyboardModifiers);
     void deliverPaint(DrawBox& view, QPainter& painter);
+
+signals:
+    // Once for every action started by doCommand or push*, when it finished for any
+    // reason, after it left the stack; the argument is its command text or push caption.
+    // Not sent while the command line is being destroyed.
+    void afterCommand(const QString& command);
 
 private:
     friend class Action;

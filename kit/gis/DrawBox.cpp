@@ -1,4 +1,5 @@
 #include "kit/gis/DrawBox.h"
+#include <QMetaMethod>
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/Errors.h"
 #include "kit/gis/MapRenderer.h"
@@ -21,17 +22,16 @@ namespace {
 bool sameBox(const Box& a, const Box& b) { return a == b; }
 
 // A mouse event goes to the command line's current action first, then to the view's handler.
-template <class Buttons, class Handler>
+template <class Buttons>
 void deliverMouse(DrawBox& box, QMouseEvent* e, Buttons buttons,
     void (CmdLine::*deliver)(DrawBox&, Buttons, Qt::KeyboardModifiers, const QPointF&, const Point&),
-    const Handler& handler)
+    void (DrawBox::*notify)(Buttons, Qt::KeyboardModifiers, const QPointF&, const gis::Point&))
 {
     const QPointF pixel = e->position();
     const Point mapPoint = box.toMap(pixel);
     if (CmdLine* cmdLine = box.cmdLine())
         (cmdLine->*deliver)(box, buttons, e->modifiers(), pixel, mapPoint);
-    if (handler)
-        handler(buttons, e->modifiers(), pixel, mapPoint);
+    (box.*notify)(buttons, e->modifiers(), pixel, mapPoint);
     e->accept();
 }
 
@@ -199,8 +199,7 @@ void DrawBox::viewChanged(const ViewTransform& before)
     }
     update();
     visibleRectChanged();
-    if (onZoomChange)
-        onZoomChange(scaleValue());
+    emit zoomChanged(scaleValue());
 }
 
 // A move by whole pixels at the same scale keeps the drawn image: it is shifted, and only
@@ -397,8 +396,7 @@ void DrawBox::drawRubberShape(QPainter& painter, const Entity& entity, double wi
 void DrawBox::paintEvent(QPaintEvent* e)
 {
     syncTransform();
-    if (onBeginRepaint)
-        onBeginRepaint();
+    emit beginRepaint();
     if (m_suspend == 0) {
         const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
         if (!m_imageValid || m_image.size() != pixels)
@@ -427,9 +425,9 @@ void DrawBox::paintEvent(QPaintEvent* e)
         drawRubberShape(p, *m_blinkEntity, 3);
     if (m_cmdLine)
         m_cmdLine->deliverPaint(*this, p);
-    if (onEndRepaint) {
+    if (isSignalConnected(QMetaMethod::fromSignal(&DrawBox::endRepaint))) {
         p.save();
-        onEndRepaint(p);
+        emit endRepaint(p);
         p.restore();
     }
 }
@@ -490,8 +488,7 @@ void DrawBox::resizeEvent(QResizeEvent*)
             viewChanged(old);
     }
     m_imageValid = false;
-    if (onResize)
-        onResize();
+    emit resized();
 }
 
 // ---------------------------------------------------------------- input
@@ -529,25 +526,24 @@ void DrawBox::showHintText(const QString& text)
 
 void DrawBox::mousePressEvent(QMouseEvent* e)
 {
-    deliverMouse(*this, e, e->button(), &CmdLine::deliverMouseDown, onMouseDown2D);
+    deliverMouse(*this, e, e->button(), &CmdLine::deliverMouseDown, &DrawBox::mousePressed2D);
 }
 
 void DrawBox::mouseMoveEvent(QMouseEvent* e)
 {
-    deliverMouse(*this, e, e->buttons(), &CmdLine::deliverMouseMove, onMouseMove2D);
+    deliverMouse(*this, e, e->buttons(), &CmdLine::deliverMouseMove, &DrawBox::mouseMoved2D);
 }
 
 void DrawBox::mouseReleaseEvent(QMouseEvent* e)
 {
-    deliverMouse(*this, e, e->button(), &CmdLine::deliverMouseUp, onMouseUp2D);
+    deliverMouse(*this, e, e->button(), &CmdLine::deliverMouseUp, &DrawBox::mouseReleased2D);
 }
 
 void DrawBox::keyPressEvent(QKeyEvent* e)
 {
     if (m_cmdLine)
         m_cmdLine->deliverKeyPress(*this, e->key(), e->modifiers());
-    if (onKeyPress)
-        onKeyPress(e->key(), e->modifiers(), e->text());
+    emit keyPressed(e->key(), e->modifiers(), e->text());
     e->accept();
 }
 
@@ -601,8 +597,7 @@ bool DrawBox::addToSelection(const QString& layerName, int recNo)
         return false;
     m_selection.add(layerName, recNo);
     repaint();
-    if (onAfterSelect)
-        onAfterSelect(layerName, recNo);
+    emit afterSelect(layerName, recNo);
     return true;
 }
 
@@ -611,8 +606,7 @@ bool DrawBox::removeFromSelection(const QString& layerName, int recNo)
     if (!m_selection.remove(layerName, recNo))
         return false;
     repaint();
-    if (onAfterUnselect)
-        onAfterUnselect(layerName, recNo);
+    emit afterUnselect(layerName, recNo);
     return true;
 }
 
@@ -622,9 +616,8 @@ void DrawBox::clearSelection()
     if (removed.empty())
         return;
     repaint();
-    if (onAfterUnselect)
-        for (const Hit& h : removed)
-            onAfterUnselect(h.layerName, h.recNo);
+    for (const Hit& h : removed)
+        emit afterUnselect(h.layerName, h.recNo);
 }
 
 std::optional<DrawBox::Hit> DrawBox::singleSelection() const
@@ -745,9 +738,8 @@ void DrawBox::mapLayerReset(Map&, const Layer& layer)
     if (removed.empty())
         return;
     repaint();
-    if (onAfterUnselect)
-        for (const Hit& h : removed)
-            onAfterUnselect(h.layerName, h.recNo);
+    for (const Hit& h : removed)
+        emit afterUnselect(h.layerName, h.recNo);
 }
 
 void DrawBox::mapClosed(Map&)

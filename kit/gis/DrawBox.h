@@ -41,6 +41,7 @@ struct ViewGrid {
 };
 
 class DrawBox : public QWidget, public MapListener {
+    Q_OBJECT
 public:
     using Hit = MapHit;
     // A grid spacing below this many pixels is not drawn.
@@ -149,7 +150,7 @@ public:
 
     // --- selection
     // Asks onBeforeSelect (initially allowing); on acceptance the record joins and
-    // onAfterSelect fires. False when refused, already selected or not a live record.
+    // afterSelect is sent. False when refused, already selected or not a live record.
     bool addToSelection(const QString& layerName, int recNo);
     bool removeFromSelection(const QString& layerName, int recNo);
     void clearSelection();
@@ -185,24 +186,31 @@ public:
     bool isPanOffsetActive() const { return m_panActive; }
     QPointF panOffset() const { return m_panOffset; }
 
-    // --- events
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF& pixel, const Point& mapPoint)> onMouseDown2D;
-    std::function<void(Qt::MouseButtons, Qt::KeyboardModifiers, const QPointF& pixel, const Point& mapPoint)> onMouseMove2D;
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, const QPointF& pixel, const Point& mapPoint)> onMouseUp2D;
-    // key: a Qt::Key value; text: what the key types.
-    std::function<void(int key, Qt::KeyboardModifiers, const QString& text)> onKeyPress;
+    // --- events whose one handler gives an answer
     // One call per whole notch (delta +-120); an event left unhandled goes to the parent.
     std::function<void(int delta, const QPointF& pixel, bool& handled)> onMouseWheel;
-    std::function<void()> onResize;
-    // After every change of the visible rectangle, resizes included.
-    std::function<void(double scaleValue)> onZoomChange;
     std::function<void(const QString& layerName, int recNo, bool& canSelect)> onBeforeSelect;
-    std::function<void(const QString& layerName, int recNo)> onAfterSelect;
-    std::function<void(const QString& layerName, int recNo)> onAfterUnselect;
     std::function<void(const QString& layerName, int recNo, QString& text, bool& show)> onShowHint;
-    // At the start and at the end of every paint; the end handler paints in logical pixels.
-    std::function<void()> onBeginRepaint;
-    std::function<void(QPainter&)> onEndRepaint;
+
+signals:
+    // Mouse events after the command line's current action has had them.
+    void mousePressed2D(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel,
+                        const gis::Point& mapPoint);
+    void mouseMoved2D(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPointF& pixel,
+                      const gis::Point& mapPoint);
+    void mouseReleased2D(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel,
+                         const gis::Point& mapPoint);
+    // key: a Qt::Key value; text: what the key types.
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    void resized();
+    // After every change of the visible rectangle, resizes included.
+    void zoomChanged(double scaleValue);
+    void afterSelect(const QString& layerName, int recNo);
+    void afterUnselect(const QString& layerName, int recNo);
+    // At the start and at the end of every paint; the end's receivers paint in logical pixels
+    // (connect them directly: the painter lives only during the call).
+    void beginRepaint();
+    void endRepaint(QPainter& painter);
 
 protected:
     bool event(QEvent* e) override;
@@ -224,7 +232,7 @@ protected:
     // What the map image shows under the map (the background colour); a page view draws its
     // paper here.
     virtual void paintBackground(QPainter& painter, const QRect& part);
-    // After every change of the visible rectangle, before onZoomChange.
+    // After every change of the visible rectangle, before zoomChanged is sent.
     virtual void visibleRectChanged() {}
     // The maps that viewports of the shown map draw, or null.
     virtual const RenderServices* renderServices() const { return nullptr; }

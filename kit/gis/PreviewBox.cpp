@@ -128,8 +128,7 @@ QPageLayout::Orientation PreviewBox::orientation() const { return m_orientation;
 void PreviewBox::recomputePaperOutline()
 {
     repaint();
-    if (onZoomChange)
-        onZoomChange(scaleValue());
+    emit zoomChanged(scaleValue());
 }
 
 void PreviewBox::paintBackground(QPainter& painter, const QRect& part)

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.setView(-100, -100, 300, 200);
         cmd.addView(&view);
-        cmd.onAfterCommand = [this](const QString& command) { ended.push_back(command); };
+        QObject::connect(&cmd, &gis::CmdLine::afterCommand, [this](const QString& command) { ended.push_back(command); });
     }
     static QPoint pixel(double x, double y) { return QPoint(int(x + 100), int(200 - y)); }
     void click(double x, double y) { QTest::mouseClick(&view, Qt::LeftButton, {}, pixel(x, y)); }
@@ -222,16 +222,18 @@ protected:
     void SetUp() override
     {
         MapActionsTest::SetUp();
-        view.onMouseDown2D = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel,
-                                    const gis::Point& mapPoint) {
-            const QString current = cmd.currentActionClassName();
-            if (button != Qt::RightButton || current == QLatin1String("THandScrollAction")
-                || current == QLatin1String("TZoomWindowAction") || current == QLatin1String("TKvAutoHandScrollAction"))
-                return;
-            auto action = std::make_unique<TKvAutoHandScrollAction>(cmd);
-            action->mouseDown(button, modifiers, pixel, mapPoint);
-            cmd.push(std::move(action), QStringLiteral("AutoScroll"), QStringLiteral("SCROLL"));
-        };
+        QObject::connect(&view, &gis::DrawBox::mousePressed2D,
+                         [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel,
+                                const gis::Point& mapPoint) {
+                             const QString current = cmd.currentActionClassName();
+                             if (button != Qt::RightButton || current == QLatin1String("THandScrollAction")
+                                 || current == QLatin1String("TZoomWindowAction")
+                                 || current == QLatin1String("TKvAutoHandScrollAction"))
+                                 return;
+                             auto action = std::make_unique<TKvAutoHandScrollAction>(cmd);
+                             action->mouseDown(button, modifiers, pixel, mapPoint);
+                             cmd.push(std::move(action), QStringLiteral("AutoScroll"), QStringLiteral("SCROLL"));
+                         });
     }
     int threshold() const { return view.logicalDpiX() / 30; }
 };

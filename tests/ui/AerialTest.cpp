@@ -55,7 +55,7 @@ protected:
         form = std::make_unique<TfrmAerial>();
         form->SetParentView(&mainView);
         // The main window's duty: the overview follows every zoom change of the main view.
-        mainView.onZoomChange = [this](double) { form->AerialView->refresh(); };
+        QObject::connect(&mainView, &gis::DrawBox::zoomChanged, form.get(), [this] { form->AerialView->refresh(); });
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->MoveSizeWatcher->finishSession();

@@ -175,7 +175,7 @@ public:
         cmd.onUnknownCommand = [this](const QString& c, const QString& id, bool& processed) {
             command->UnknownCommand(c, id, processed);
         };
-        cmd.onAfterCommand = [this](const QString& c) { command->AfterCommand(c); };
+        QObject::connect(&cmd, &gis::CmdLine::afterCommand, [this](const QString& c) { command->AfterCommand(c); });
         launcher.onTrackedEntity = [this](const QString& id, std::unique_ptr<gis::Entity>& e) {
             command->TrackedEntity(id, e);
         };

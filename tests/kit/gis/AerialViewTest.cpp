@@ -53,7 +53,7 @@ protected:
         overview.zoomToMap();   // 2 m per pixel
         aerialCmdLine.addView(&overview);
         aerialCmdLine.setDefaultAction(std::make_unique<DragMarkAction>(aerialCmdLine, overview));
-        box->onZoomChange = [this](double) { overview.refresh(); };
+        QObject::connect(box.get(), &DrawBox::zoomChanged, &overview, [this] { overview.refresh(); });
     }
     QColor overviewPixel(int x, int y) { return overview.grab().toImage().pixelColor(x, y); }
 

@@ -45,9 +45,9 @@ protected:
     {
         ViewTest::SetUp();
         makeCmdLine();
-        cmdLine->onAfterCommand = [this](const QString& command) {
+        QObject::connect(cmdLine.get(), &CmdLine::afterCommand, [this](const QString& command) {
             ended.push_back(command + QStringLiteral(" -> ") + cmdLine->currentActionClassName());
-        };
+        });
     }
     // A click at a map point through the current view.
     void click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
@@ -170,13 +170,14 @@ TEST_F(CmdLineTest, AProgramActionPushedOverTheCurrentOneResumesIt)
 TEST_F(CmdLineTest, AnActionPushedByTheViewsHandlerGetsThePressOnlyOnce)
 {
     std::vector<QString> log;
-    box->onMouseDown2D = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel, const Point& p) {
-        if (button != Qt::RightButton || cmdLine->currentActionClassName() == u"TKvTestAction")
-            return;
-        auto action = std::make_unique<RecordingAction>(*cmdLine, log);
-        action->mouseDown(button, modifiers, pixel, p);
-        cmdLine->push(std::move(action), QStringLiteral("AutoScroll"), QStringLiteral("SCROLL"));
-    };
+    QObject::connect(box.get(), &DrawBox::mousePressed2D,
+                     [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPointF& pixel, const Point& p) {
+                         if (button != Qt::RightButton || cmdLine->currentActionClassName() == u"TKvTestAction")
+                             return;
+                         auto action = std::make_unique<RecordingAction>(*cmdLine, log);
+                         action->mouseDown(button, modifiers, pixel, p);
+                         cmdLine->push(std::move(action), QStringLiteral("AutoScroll"), QStringLiteral("SCROLL"));
+                     });
     QTest::mousePress(box.get(), Qt::RightButton, Qt::NoModifier, QPoint(10, 20));
     EXPECT_EQ(log, (std::vector<QString>{"down 10,20"}));
     QTest::mouseRelease(box.get(), Qt::RightButton, Qt::NoModifier, QPoint(10, 20));
@@ -189,11 +190,12 @@ TEST_F(CmdLineTest, ClearEndsEveryActionAndMayBeCalledFromTheAfterCommandEvent)
     std::vector<QString> log;
     cmdLine->doCommand(QStringLiteral("ZOOMWIN"), QStringLiteral("A"));
     cmdLine->push(std::make_unique<RecordingAction>(*cmdLine, log), QStringLiteral("B"), QStringLiteral("CALC"));
-    cmdLine->onAfterCommand = [&](const QString& command) {
+    QObject::disconnect(cmdLine.get(), &CmdLine::afterCommand, nullptr, nullptr);
+    QObject::connect(cmdLine.get(), &CmdLine::afterCommand, [&](const QString& command) {
         ended.push_back(command);
         if (command == u"CALC")
             cmdLine->clear();
-    };
+    });
     cmdLine->clear();
     EXPECT_EQ(ended, (std::vector<QString>{"CALC", "ZOOMWIN"}));
     EXPECT_EQ(cmdLine->depth(), 0);
@@ -226,12 +228,13 @@ TEST_F(CmdLineTest, MoveShiftsTheSelectedRecords)
         } else {
             // The press reaches the pointer, then the view's handler starts the move and
             // hands it the press point; the real release ends it.
-            box->onMouseDown2D = [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
-                cmdLine->doCommand(QStringLiteral("MOVE"), QStringLiteral("ID_MOVE"));
-                cmdLine->feedMouseDown(Qt::LeftButton, p);
-            };
+            const auto starter = QObject::connect(
+                box.get(), &DrawBox::mousePressed2D, [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
+                    cmdLine->doCommand(QStringLiteral("MOVE"), QStringLiteral("ID_MOVE"));
+                    cmdLine->feedMouseDown(Qt::LeftButton, p);
+                });
             QTest::mousePress(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(30, 30));
-            box->onMouseDown2D = nullptr;
+            QObject::disconnect(starter);
             QTest::mouseMove(box.get(), pixelOf(60, 40));
             QTest::mouseRelease(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(80, 40));
         }
@@ -291,11 +294,11 @@ TEST_F(CmdLineTest, EventsReachTheActionBeforeTheView)
     std::vector<QString> order;
     std::vector<QString> log;
     cmdLine->push(std::make_unique<RecordingAction>(*cmdLine, log), QString(), QStringLiteral("X"));
-    box->onMouseDown2D = [&](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
+    QObject::connect(box.get(), &DrawBox::mousePressed2D, [&](Qt::MouseButton, Qt::KeyboardModifiers, const QPointF&, const Point& p) {
         order.push_back(log.empty() ? QStringLiteral("view first") : QStringLiteral("view after action"));
         EXPECT_NEAR(p.x, 50, 1e-9);
         EXPECT_NEAR(p.y, 150, 1e-9);
-    };
+    });
     QTest::mousePress(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(50, 150));
     EXPECT_EQ(order, (std::vector<QString>{"view after action"}));
     QTest::mouseRelease(box.get(), Qt::LeftButton, Qt::NoModifier, pixelOf(50, 150));

@@ -103,7 +103,7 @@ TEST_F(ViewTest, HistoryRecordsEveryChangeOnceAndIsBounded)
 TEST_F(ViewTest, ZoomChangeEventFollowsEveryChangeWithTheScaleValue)
 {
     std::vector<double> scales;
-    box->onZoomChange = [&](double s) { scales.push_back(s); };
+    QObject::connect(box.get(), &DrawBox::zoomChanged, [&](double s) { scales.push_back(s); });
     box->zoomIn(50);
     box->setView(box->visibleRect());   // unchanged: no event
     box->previousView();
@@ -138,7 +138,7 @@ TEST_F(ViewTest, OverlaysArePaintedAfterTheMap)
     box->drawXor(1, band);             // drawn again: gone
     EXPECT_EQ(pixel(50, 100), Green);
 
-    box->onEndRepaint = [](QPainter& p) { p.fillRect(QRect(10, 10, 5, 5), Qt::blue); };
+    QObject::connect(box.get(), &DrawBox::endRepaint, [](QPainter& p) { p.fillRect(QRect(10, 10, 5, 5), Qt::blue); });
     box->refresh();
     EXPECT_EQ(image().pixelColor(12, 12), QColor(Qt::blue));
     EXPECT_EQ(box->redrawCount(), redraws);   // overlays never redraw the map
@@ -309,8 +309,8 @@ TEST_F(ViewTest, TheTimerCallbackRunsBetweenLayersAndCanBeSwappedAroundARepaint)
 
     // The overview's swap: an empty callback while it draws, the saved one put back after.
     std::function<void()> saved;
-    box->onBeginRepaint = [&] { saved = std::exchange(map.timerCallback, [] {}); };
-    box->onEndRepaint = [&](QPainter&) { map.timerCallback = saved; };
+    QObject::connect(box.get(), &DrawBox::beginRepaint, [&] { saved = std::exchange(map.timerCallback, [] {}); });
+    QObject::connect(box.get(), &DrawBox::endRepaint, [&](QPainter&) { map.timerCallback = saved; });
     box->repaint();
     image();
     EXPECT_EQ(calls, 1);

@@ -86,8 +86,10 @@ TEST_F(PickTest, BeforeSelectCanRefuseAndAfterSelectFollowsAcceptance)
         asked.push_back(layer + QString::number(recNo));
         canSelect = layer != u"STREETS";
     };
-    box->onAfterSelect = [&](const QString& layer, int recNo) { accepted.push_back(layer + QString::number(recNo)); };
-    box->onAfterUnselect = [&](const QString& layer, int recNo) { dropped.push_back(layer + QString::number(recNo)); };
+    QObject::connect(box.get(), &DrawBox::afterSelect,
+                     [&](const QString& layer, int recNo) { accepted.push_back(layer + QString::number(recNo)); });
+    QObject::connect(box.get(), &DrawBox::afterUnselect,
+                     [&](const QString& layer, int recNo) { dropped.push_back(layer + QString::number(recNo)); });
 
     EXPECT_FALSE(box->addToSelection(QStringLiteral("STREETS"), 1));
     EXPECT_TRUE(box->addToSelection(QStringLiteral("LOTS"), 2));
@@ -151,10 +153,10 @@ TEST_F(PickTest, DeletedSelectionComesBackUnderItsNumbers)
 TEST_F(PickTest, BlinkingShowsAndHidesTheRecordOnATimer)
 {
     std::vector<bool> states;
-    box->onEndRepaint = [&](QPainter&) {
+    QObject::connect(box.get(), &DrawBox::endRepaint, [&](QPainter&) {
         if (states.empty() || states.back() != box->isBlinkShown())
             states.push_back(box->isBlinkShown());
-    };
+    });
     box->blinkRecord(QStringLiteral("LOTS"), 1);
     ASSERT_TRUE(box->isBlinking());
     EXPECT_EQ(pixel(20, 60), QColor(255, 0, 0));   // the lot's top edge in the blink colour
