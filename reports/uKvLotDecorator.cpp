@@ -2,6 +2,7 @@
 #include "map/uKvClasses.h"
 #include "map/uKvEzUtils.h"
 #include "map/uKvXMLScene.h"
+#include "reports/uKvPointParams.h"
 #include "kit/forms/core/Format.h"
 #include "kit/forms/core/XmlNode.h"
 #include "kit/gis/BoxEntities.h"
@@ -493,7 +494,7 @@ void TKvBaseLotDecorator::EditSelectedText()
     scene->StoreObject(index);
 }
 
-bool TKvBaseLotDecorator::AskPointParams(QString&, int&) { return false; }
+bool TKvBaseLotDecorator::AskPointParams(QString& SizeText, int& Fill) { return KvAskPointParams(Editor, SizeText, Fill); }
 
 void TKvBaseLotDecorator::EditPointParams()
 {

@@ -6,9 +6,11 @@
 #include "map/uKvEzUtils.h"
 #include "map/uKvXMLScene.h"
 #include "reports/uKvMapReportPreviewForm.h"
+#include "reports/uKvMemoEditorForm.h"
 #include "reports/uKvParams.h"
 #include "reports/uKvPointsDataSet.h"
 #include "reports/uKvReportFile.h"
+#include "reports/uKvReportTableEditor.h"
 #include "reports/uKvRichEditForm.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Format.h"
@@ -690,7 +692,14 @@ void TKvLotObjectMapReport::EditSelection(bool& NeedUpdate)
     NeedUpdate = true;
 }
 
-void TKvLotObjectMapReport::EditCoordTable() { BuildCoordTable(); }
+void TKvLotObjectMapReport::EditCoordTable()
+{
+    // The editor works on a copy: OK keeps it (a pending edit posted), Cancel drops it.
+    std::unique_ptr<TkvPointsDataSet> copy = PointTable->Clone();
+    if (KvEditCoordTable(*copy))
+        PointTable = std::move(copy);
+    BuildCoordTable();
+}
 
 void TKvLotObjectMapReport::EditViewport()
 {
@@ -706,7 +715,7 @@ void TKvLotObjectMapReport::EditViewport()
     PlacePageItem(ItemPreview);
 }
 
-void TKvLotObjectMapReport::EditFooterTemplate() {}
+void TKvLotObjectMapReport::EditFooterTemplate() { KvEditSignatureTemplate(TemplatePath(FooterTemplate)); }
 
 // --- report files
 
