@@ -1,5 +1,6 @@
 #pragma once
 // The lot finder: finds lots by any combination of their semantic fields and owners.
+#include "data/uKvLotSearch.h"
 #include "ui/uKvFinder.h"
 #include <QDate>
 #include <QString>
@@ -10,21 +11,6 @@ class QLineEdit;
 namespace forms {
 class DatePicker;
 }
-
-// What one lot search asks for. A text criterion counts when its trimmed text is not empty;
-// it then matches every word of the whole text in the order typed, anywhere in the column
-// and in any letter case.
-struct TKvLotSearchCriteria {
-    QString Address;
-    QString Executor;
-    QString Nomenclature;
-    QString Number;
-    QString Docs;
-    QString Owner;                   // a name among the lot's owners
-    std::optional<QDate> DateFrom;   // LOT_DATE not before
-    std::optional<QDate> DateTo;     // LOT_DATE not after
-    std::optional<double> Area;      // AREA exactly
-};
 
 class TKvLotFinder : public TKvFinder {
 public:

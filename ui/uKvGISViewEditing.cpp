@@ -2,13 +2,11 @@
 // commit and rollback, the delete commands, the lot card command and the outline drawn
 // while points are entered.
 #include "data/uKvDataSet.h"
-#include "data/uKvDbObject.h"
+#include "data/uKvLotRows.h"
 #include "data/uKvIB.h"
 #include "data/uKvModuleLots.h"
 #include "data/uKvPtSet.h"
 #include "data/ukvModuleCadastralBlocks.h"
-#include "kit/db/Query.h"
-#include "kit/db/Transaction.h"
 #include "kit/forms/core/Field.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/Colors.h"
@@ -51,36 +49,6 @@ QString lotName(int LotID)
 {
     const forms::Variant address = KvLotsModule->LotValue(LotID, QStringLiteral("ADDRESS"));
     return address.isClear() ? QStringLiteral("Неизвестный") : address.toString();
-}
-
-// Deletes the sign row of contour Index (from 0) of the lot: the Index-th LOTS_CONTOURS row
-// of the lot in ascending ID order, so the later contours keep their own signs.
-void deleteContourSign(int LotID, int Index)
-{
-    TKvDbObject object = KvDbObjectSource->GetDbObject(TKvDbObjectKind::Query);
-    db::Query& query = *object.Query;
-    try {
-        query.setSql(QStringLiteral("SELECT ID FROM LOTS_CONTOURS WHERE LOT_ID=:LID ORDER BY ID"));
-        query.paramByName(QStringLiteral("LID")).setInt(LotID);
-        query.open();
-        std::optional<qint64> id;
-        for (int i = 0; !query.eof(); ++i, query.next())
-            if (i == Index) {
-                id = query.field(0).asInt64();
-                break;
-            }
-        query.close();
-        if (id) {
-            query.setSql(QStringLiteral("DELETE FROM LOTS_CONTOURS WHERE ID=:ID"));
-            query.paramByName(QStringLiteral("ID")).setInt64(*id);
-            query.execSQL();
-        }
-        object.Transaction->commit();
-    } catch (...) {
-        if (object.Transaction->inTransaction())
-            object.Transaction->rollback();
-        throw;
-    }
 }
 
 } // namespace
@@ -428,7 +396,7 @@ void TKvGISView::acDeleteLotContourExecute()
         auto& lot = dynamic_cast<gis::VectorEntity&>(*copy);
         DeleteEntityPart(lot, index);
         KvLotsModule->GetStorage().SaveEntity(kLots, lot);
-        deleteContourSign(lot.id(), index);
+        KvDeleteContourSign(lot.id(), index);
         m_gis->layerByName(kLots)->replace(object->ID, lot);
         m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
         MainView->repaint();

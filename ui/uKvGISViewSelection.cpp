@@ -2,11 +2,9 @@
 // tree's context menu, the locate commands, the painting of the selection and the lot hints.
 #include "app/uKvModuleResource.h"
 #include "data/uKvDataSet.h"
-#include "data/uKvDbObject.h"
+#include "data/uKvLotRows.h"
 #include "data/uKvModuleLots.h"
 #include "data/uKvPtSet.h"
-#include "kit/db/Query.h"
-#include "kit/db/Transaction.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ImageList.h"
 #include "kit/forms/widgets/PopupMenu.h"
@@ -61,27 +59,6 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names)
         if (name == QLatin1String(candidate))
             return true;
     return false;
-}
-
-// A query of the second connection on a started pool transaction: the result of run is read,
-// then the query is closed, its transaction committed and the query dropped.
-template <class Read>
-void readQuery(const QString& sql, const QString& param, int value, Read read)
-{
-    TKvDbObject object = KvDbObjectSource->GetDbObject(TKvDbObjectKind::Query);
-    db::Query& query = *object.Query;
-    try {
-        query.setSql(sql);
-        query.paramByName(param).setInt(value);
-        query.open();
-        read(query);
-        query.close();
-        object.Transaction->commit();
-    } catch (...) {
-        if (object.Transaction->inTransaction())
-            object.Transaction->rollback();
-        throw;
-    }
 }
 
 } // namespace
@@ -192,19 +169,11 @@ void TKvGISView::MainViewBeforeSelect(const QString& LayerName, int RecNo, bool&
 void TKvGISView::ShowStreetRow()
 {
     ListEditor->clear();
-    QString key, value;
-    bool found = false;
-    readQuery(QStringLiteral("SELECT ID, STREET_MARKING_NAME, NAME FROM STREETS WHERE UID=:UID"), QStringLiteral("UID"),
-              SelectedStreet.RecNo, [&](db::Query& query) {
-                  if (query.isEmpty())
-                      return;
-                  found = true;
-                  SelectedStreet.ID = query.field(0).asInteger();
-                  key = query.field(1).asString();
-                  value = query.field(2).asString();
-              });
-    const int row = ListEditor->insertRow(key, value);
-    if (found)
+    const std::optional<TKvStreetRow> street = KvReadStreetRow(SelectedStreet.RecNo);
+    if (street)
+        SelectedStreet.ID = street->ID;
+    const int row = ListEditor->insertRow(street ? street->MarkingName : QString(), street ? street->Name : QString());
+    if (street)
         ListEditor->setEditStyle(row, forms::ValueListEditor::EditStyle::Ellipsis);
 }
 
@@ -366,14 +335,14 @@ void TKvGISView::FillLotProperties()
         return;
     const gis::Layer* layer = m_gis->layerByName(kLots);
     const std::unique_ptr<gis::Entity> entity = layer ? layer->loadEntity(HighlightedLot.RecNo) : nullptr;
-    readQuery(QStringLiteral("SELECT ADDRESS, AREA, EXECUTOR, LOT_DATE, LOT_NUMBER FROM LOTS_SEMANTIC WHERE LOT_ID=:LID"),
-              QStringLiteral("LID"), entity ? entity->id() : 0, [this](db::Query& query) {
-                  if (query.isEmpty())
-                      return;
-                  const char* keys[] = {"Адрес", "Площадь", "Геодезист", "Дата", "Номер"};
-                  for (int i = 0; i < 5; ++i)
-                      ListEditor->insertRow(QString::fromUtf8(keys[i]), query.field(i).asString());
-              });
+    const std::optional<TKvLotSummary> lot = KvReadLotSummary(entity ? entity->id() : 0);
+    if (!lot)
+        return;
+    ListEditor->insertRow(QStringLiteral("Адрес"), lot->Address);
+    ListEditor->insertRow(QStringLiteral("Площадь"), lot->Area);
+    ListEditor->insertRow(QStringLiteral("Геодезист"), lot->Executor);
+    ListEditor->insertRow(QStringLiteral("Дата"), lot->Date);
+    ListEditor->insertRow(QStringLiteral("Номер"), lot->Number);
 }
 
 // --- context menu
