@@ -235,6 +235,74 @@ TEST_F(PageViewTest, RenderPageDrawsInsideThePrintableAreaAsTheScreenDoes)
     EXPECT_EQ(again, image);
 }
 
+TEST_F(PageViewTest, APrintersMarginsAreShownAsADashedFrameOnScreenOnly)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12, 8, 6, 15), QPageLayout::Millimeter);
+    box->takePaperFrom(printer);
+    EXPECT_NEAR(box->marginLeft(), 12, 1e-6);
+    EXPECT_NEAR(box->marginTop(), 8, 1e-6);
+    EXPECT_NEAR(box->marginRight(), 6, 1e-6);
+    EXPECT_NEAR(box->marginBottom(), 15, 1e-6);
+    EXPECT_EQ(box->pageLayout().dpiX, printer.resolution());
+    box->setView(Box(0, -297, 210, 0));
+
+    // Pixels along each printable edge, over a stretch of bare paper, and beside it.
+    struct Edge { const char* name; Point from, to, beside; };
+    const double w = box->paperWidth(), h = box->paperHeight();
+    const Edge edges[] = {
+        {"left", {12, -200}, {12, -280}, {16, -240}},
+        {"right", {w - 6, -200}, {w - 6, -280}, {w - 10, -240}},
+        {"top", {60, -8}, {200, -8}, {130, -4}},
+        {"bottom", {20, -(h - 15)}, {200, -(h - 15)}, {110, -(h - 19)}},
+    };
+    auto inked = [&](const QImage& shot, const Edge& e) {
+        int grey = 0, paper = 0;
+        const QPointF a = box->toPixel(e.from), b = box->toPixel(e.to);
+        const int steps = int(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+        for (int i = 0; i <= steps; ++i) {
+            const QPoint at = (a + (b - a) * (double(i) / steps)).toPoint();
+            // The line may fall on the pixel or its neighbour across the edge.
+            bool dark = false;
+            for (int d = -1; d <= 1; ++d) {
+                const QPoint q = e.from.x == e.to.x ? at + QPoint(d, 0) : at + QPoint(0, d);
+                dark = dark || qGray(shot.pixel(q)) < 200;
+            }
+            (dark ? grey : paper) += 1;
+        }
+        return std::pair{grey, paper};
+    };
+    const QImage shown = box->grab().toImage();
+    for (const Edge& e : edges) {
+        const auto [grey, paper] = inked(shown, e);
+        EXPECT_GT(grey, 10) << e.name;
+        EXPECT_GT(paper, 5) << e.name << ": the frame is dashed";
+        EXPECT_TRUE(isWhite(shown.pixel(pixelOf(e.beside)))) << e.name;
+    }
+    box->showPrinterMargins = false;
+    box->repaint();
+    const QImage hidden = box->grab().toImage();
+    for (const Edge& e : edges)
+        EXPECT_EQ(inked(hidden, e).first, 0) << e.name;
+
+    // The frame is the screen's: printing draws the page alone.
+    box->showPrinterMargins = true;
+    const PageLayout layout = box->pageLayout();
+    const double dpi = 100;
+    QImage paper(QSizeF(layout.printableWidthMm() * dpi / 25.4, layout.printableHeightMm() * dpi / 25.4).toSize(),
+        QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter p(&paper);
+        box->renderPage(p, dpi, dpi, layout);
+    }
+    for (int y = int(240 * dpi / 25.4); y < int(270 * dpi / 25.4); ++y)
+        for (int x : {0, 1, paper.width() - 2, paper.width() - 1})
+            ASSERT_TRUE(isWhite(paper.pixel(x, y))) << x << " " << y;
+}
+
 TEST_F(PageViewTest, PrintsToAPdfFileReadBackByPopplerAndFailsOnAnUnusablePrinter)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
