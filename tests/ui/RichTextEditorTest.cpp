@@ -33,6 +33,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <functional>
@@ -150,6 +151,52 @@ TEST(RichTextEditor, TheWindowHasItsMenusCommandsToolBarRulerAndStatusBar)
     EXPECT_EQ(e.CenterAlign->toolTip(), QStringLiteral("По центру"));
     EXPECT_EQ(e.BulletsButton->toolTip(), QStringLiteral("Формат параграфов"));
     EXPECT_TRUE(e.Ruler->FirstInd && e.Ruler->LeftInd && e.Ruler->RightInd);
+}
+
+// The tool bar in its groups, each item with its hint; the file buttons are off, the others on.
+TEST(RichTextEditor, TheToolBarHoldsItsCommandsAndControlsInTheirGroups)
+{
+    TKvRichTextEditor& e = RichTextEditor();
+    QStringList items;
+    for (QAction* a : e.ToolBar->actions()) {
+        if (a->isSeparator()) {
+            items << QStringLiteral("|");
+            continue;
+        }
+        QWidget* w = e.ToolBar->widgetForAction(a);
+        const auto* button = qobject_cast<QToolButton*>(w);
+        const bool enabled = button ? button->isEnabled() && (!button->defaultAction() || button->defaultAction()->isEnabled())
+                                    : w->isEnabled();
+        const QString name = button && button->defaultAction() ? button->defaultAction()->objectName() : w->objectName();
+        items << name + QLatin1Char(':') + w->toolTip() + (enabled ? QString() : QStringLiteral(" (off)"));
+    }
+    const QString paste = e.EditPasteCmd->isEnabled() ? QString() : QStringLiteral(" (off)");
+    EXPECT_EQ(items, (QStringList{
+                         QStringLiteral("FileNewCmd:Новый файл (off)"),
+                         QStringLiteral("FileOpenCmd:Открыть существующий файл (off)"),
+                         QStringLiteral("FileSaveCmd:Сохранть текущий файл (off)"),
+                         QStringLiteral("FilePrintCmd:Печатать текущий файл"),
+                         QStringLiteral("|"),
+                         QStringLiteral("EditCutCmd:Вырезать выделенное (off)"),
+                         QStringLiteral("EditCopyCmd:Скопировать вырезанное в буфер обмена (off)"),
+                         QStringLiteral("EditPasteCmd:Вставить из буфера обмена") + paste,
+                         QStringLiteral("EditUndoCmd:Отменить последнее действие (off)"),
+                         QStringLiteral("|"),
+                         QStringLiteral("FontName:Шрифт"),
+                         QStringLiteral("FontSize:Размер шрифта"),
+                         QStringLiteral("|"),
+                         QStringLiteral("BoldButton:Жирный"),
+                         QStringLiteral("ItalicButton:Курсив"),
+                         QStringLiteral("UnderlineButton:Подчеркнутый"),
+                         QStringLiteral("|"),
+                         QStringLiteral("LeftAlign:По левому краю"),
+                         QStringLiteral("CenterAlign:По центру"),
+                         QStringLiteral("RightAlign:По правому краю"),
+                         QStringLiteral("|"),
+                         QStringLiteral("BulletsButton:Формат параграфов"),
+                     }));
+    EXPECT_EQ(e.FontName->statusTip(), QStringLiteral("Выбрать шрифт"));
+    EXPECT_EQ(e.FontSize->statusTip(), QStringLiteral("Установить размер шрифта"));
 }
 
 TEST(RichTextEditor, YesHandsTheTypedAndFormattedTextBackToTheEntity)

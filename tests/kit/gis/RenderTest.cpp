@@ -5,12 +5,18 @@
 #include "kit/gis/EmfPaintDevice.h"
 #include "kit/gis/Map.h"
 #include "kit/gis/MapRenderer.h"
+#include "kit/rtf/Layout.h"
+#include "kit/rtf/Rtf.h"
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace gis;
@@ -276,20 +282,29 @@ TEST(Renderer, RichTextGoesThroughTheInstalledPainter)
     EXPECT_EQ(c.at(35, 25), White);
 }
 
-// A page of 200 x 100 mm at 2 px per mm; the text box from (10, -10) to (190, -60).
-TEST(Renderer, AWriterRichTextIsDrawnInItsBoxWithTheRtfKit)
-{
+// A page of 200 x 100 mm drawn at 2 px per mm, holding the word processor's formatted text in
+// the box from (10, -10) to (190, -60).
+struct WriterPage {
     Map map;
-    RichText rt({10, -10}, {190, -60});
-    const QByteArray bytes = rtftest::writerRtf(QStringLiteral("formatted"));
-    rt.setRtf(bytes);
-    const int record = map.createLayer(QStringLiteral("PAGE"), LayerKind::Secondary)->add(rt);
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QByteArray bytes = rtftest::writerRtf(QStringLiteral("formatted"));
+    int record = -1;
+    QImage image{400, 200, QImage::Format_RGB32};
+
+    WriterPage()
     {
+        RichText rt({10, -10}, {190, -60});
+        rt.setRtf(bytes);
+        record = map.createLayer(QStringLiteral("PAGE"), LayerKind::Secondary)->add(rt);
+        image.fill(Qt::white);
         QPainter p(&image);
         MapRenderer::render(p, map, ViewTransform::fitted(Box(0, -100, 200, 0), QSizeF(400, 200)), QRectF(0, 0, 400, 200));
     }
+};
+
+TEST(Renderer, AWriterRichTextIsDrawnInItsBoxWithTheRtfKit)
+{
+    WriterPage page;
+    const QImage& image = page.image;
     int inked = 0, red = 0, outsideLeft = 0, above = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -318,8 +333,53 @@ TEST(Renderer, AWriterRichTextIsDrawnInItsBoxWithTheRtfKit)
             }
     EXPECT_GE(firstRow, 20);
     EXPECT_LE(firstRow, 26);
-    EXPECT_EQ(static_cast<const RichText&>(*map.layerByName(QStringLiteral("PAGE"))->loadEntity(record)).rtf(), bytes)
+    EXPECT_EQ(static_cast<const RichText&>(*page.map.layerByName(QStringLiteral("PAGE"))->loadEntity(page.record)).rtf(), page.bytes)
         << "drawing leaves the stored bytes as they are";
+}
+
+// The word processor's heading, centred and right-aligned paragraphs keep their places on the
+// map: each paragraph's ink is looked for in its own band of rows.
+TEST(Renderer, AWriterRichTextKeepsItsParagraphsAlignmentOnTheMap)
+{
+    WriterPage page;
+    const QImage& image = page.image;
+    QTextDocument doc;
+    rtf::readRtf(page.bytes, &doc);
+    rtf::layoutForBox(doc, 180);
+    constexpr double pxPerUnit = 2 * 25.4 / rtf::layoutDpi;
+    const double boxLeft = 20, boxRight = 380, boxTop = 20;
+
+    struct Ink {
+        int left = 1 << 30, right = -1;
+    };
+    const auto inkOf = [&](const QTextBlock& block) {
+        const QRectF r = doc.documentLayout()->blockBoundingRect(block);
+        Ink ink;
+        for (int y = int(std::ceil(boxTop + r.top() * pxPerUnit)); y < int(boxTop + r.bottom() * pxPerUnit); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                }
+        return ink;
+    };
+    QTextBlock block = doc.begin();
+    ASSERT_EQ(block.text(), QStringLiteral("План земельного участка"));
+    const Ink heading = inkOf(block);
+    EXPECT_NEAR(heading.left, boxLeft, 3) << "left-aligned from the box's left edge";
+    EXPECT_LT(heading.right, 250);
+
+    block = block.next();
+    ASSERT_TRUE(block.text().startsWith(QStringLiteral("По центру")));
+    const Ink centred = inkOf(block);
+    EXPECT_NEAR((centred.left + centred.right) / 2.0, (boxLeft + boxRight) / 2, 3) << "centred in the box";
+    EXPECT_GT(centred.left, boxLeft + 60);
+
+    block = block.next();
+    ASSERT_EQ(block.text(), QStringLiteral("Справа"));
+    const Ink right = inkOf(block);
+    EXPECT_NEAR(right.right, boxRight, 3) << "right-aligned to the box's right edge";
+    EXPECT_GT(right.left, boxRight - 80);
 }
 
 // The view shows (0, 0)-(20, 10): rich texts are culled by their box, and their boxes make the
