@@ -2,6 +2,7 @@
 // (layers, entity kinds, coordinates, Cyrillic texts), metafiles rendered by LibreOffice Draw
 // and compared with the same page drawn by the renderer into an image.
 #include "ExportSamples.h"
+#include "tests/support/DxfListing.h"
 #include "kit/gis/BoxEntities.h"
 #include "kit/gis/DxfExport.h"
 #include "kit/gis/EmfPaintDevice.h"
@@ -26,69 +27,11 @@
 
 using namespace gis;
 using namespace gistest;
+using dxflisting::Feature;
+using dxflisting::readDxf;
+using dxflisting::run;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
-        throw std::runtime_error(("cannot run " + program).toStdString());
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error((program + " failed: " + QString::fromUtf8(process.readAllStandardError())).toStdString());
-    return output;
-}
-
-// One feature of ogrinfo's listing.
-struct Feature {
-    QString layer, subclasses, text;
-    std::vector<Point> points;
-    bool isText() const { return subclasses.contains(QStringLiteral("AcDbText")) || subclasses.contains(QStringLiteral("AcDbMText")); }
-    bool isPolyline() const { return subclasses.contains(QStringLiteral("AcDbPolyline")); }
-    bool isLine() const { return subclasses.contains(QStringLiteral("AcDbLine")); }
-    bool closed() const { return points.size() > 3 && points.front() == points.back(); }
-};
-
-std::vector<Feature> readDxf(const QString& path)
-{
-    const QString listing = run(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), path});
-    std::vector<Feature> features;
-    const QStringList blocks = listing.split(QRegularExpression(QStringLiteral("\\nOGRFeature\\(entities\\):\\d+\\n")));
-    for (qsizetype b = 1; b < blocks.size(); ++b) {
-        Feature f;
-        const QString& block = blocks[b];
-        static const QRegularExpression field(QStringLiteral("^  (\\w+) \\((\\w+)\\) = (.*)$"), QRegularExpression::MultilineOption);
-        for (auto it = field.globalMatch(block); it.hasNext();) {
-            const auto m = it.next();
-            if (m.captured(1) == u"Layer")
-                f.layer = m.captured(3);
-            else if (m.captured(1) == u"SubClasses")
-                f.subclasses = m.captured(3);
-        }
-        // A text may run over several lines: up to the style line.
-        const qsizetype textAt = block.indexOf(QStringLiteral("  Text (String) = "));
-        if (textAt >= 0) {
-            const qsizetype start = textAt + 18, end = block.indexOf(QStringLiteral("\n  Style = "), start);
-            f.text = block.mid(start, end < 0 ? -1 : end - start);
-        }
-        static const QRegularExpression geometry(QStringLiteral("^  (POINT|LINESTRING|POLYGON)( Z)? \\(+([^)]*)\\)"),
-            QRegularExpression::MultilineOption);
-        const auto g = geometry.match(block);
-        if (g.hasMatch()) {
-            const int dims = g.captured(2).isEmpty() ? 2 : 3;
-            for (const QString& vertex : g.captured(3).split(u',')) {
-                const QStringList xyz = vertex.trimmed().split(u' ');
-                if (xyz.size() >= dims)
-                    f.points.push_back({xyz[0].toDouble(), xyz[1].toDouble()});
-            }
-        }
-        features.push_back(f);
-    }
-    return features;
-}
 
 bool near(const Point& a, const Point& b, double tolerance = 0.01) { return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance; }
 
