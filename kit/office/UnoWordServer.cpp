@@ -3,7 +3,6 @@
 #include "kit/office/UnoServers.h"
 #include <QTemporaryDir>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -11,7 +10,6 @@
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
-#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
@@ -147,43 +145,29 @@ private:
             std::vector<Reference<XTextRange>> matches;
             Reference<css::container::XIndexAccess> hits = m_searchable->findAll(m_descriptor);
             const sal_Int32 count = hits.is() ? hits->getCount() : 0;
+            if (count == 0)
+                return matches;
+            const Reference<XTextRange> from = after.is() ? after : m_body->getStart();
             for (sal_Int32 i = 0; i < count; ++i) {
-                Reference<XTextRange> range(hits->getByIndex(i), UNO_QUERY);
-                if (!range.is())
-                    continue;
-                const Reference<XTextRange> place = bodyPlace(range);
-                // compareRegionStarts is -1 when `after` starts behind the match.
-                if (place.is() && (!after.is() || m_compare->compareRegionStarts(after, place) >= 0))
+                Reference<XTextRange> range;
+                if ((hits->getByIndex(i) >>= range) && range.is() && startsFrom(from, range))
                     matches.push_back(range);
             }
             return matches;
         }
 
     private:
-        bool inBody(const Reference<XTextRange>& range) const { return bodyPlace(range).is(); }
+        bool inBody(const Reference<XTextRange>& range) const { return startsFrom(m_body->getStart(), range); }
 
-        // Where the range lies in the body: the range itself, or the anchor of the table
-        // (at any depth of nesting) that holds it; null outside the body.
-        Reference<XTextRange> bodyPlace(const Reference<XTextRange>& range, int depth = 0) const
+        // True when the range lies in the body (tables of the body included) and starts at
+        // `from` or after it. The body's comparison refuses the ranges of headers, footers and
+        // frames; it is -1 when `from` starts behind the range.
+        bool startsFrom(const Reference<XTextRange>& from, const Reference<XTextRange>& range) const
         {
-            if (range->getText() == m_body)
-                return range;
-            Reference<css::beans::XPropertySet> properties(range, UNO_QUERY);
-            if (depth > 16 || !properties.is()
-                || !properties->getPropertySetInfo()->hasPropertyByName(ascii("TextTable")))
-                return nullptr;
-            Reference<css::text::XTextContent> table(properties->getPropertyValue(ascii("TextTable")), UNO_QUERY);
-            if (!table.is())
-                return nullptr;
-            Reference<XTextRange> anchor = table->getAnchor();
-            if (!anchor.is())
-                return nullptr;
             try {
-                // Only a range of the body text compares with the body's start.
-                m_compare->compareRegionStarts(anchor, m_body->getStart());
-                return anchor;
+                return m_compare->compareRegionStarts(from, range) >= 0;
             } catch (const css::lang::IllegalArgumentException&) {
-                return bodyPlace(anchor, depth + 1);
+                return false;
             }
         }
 

@@ -73,7 +73,9 @@ QString flatTextDocument(const QStringList& paragraphs, const QString& header)
 {
     QString body;
     for (const QString& paragraph : paragraphs) {
-        if (paragraph.startsWith(QLatin1Char('|')) && paragraph.endsWith(QLatin1Char('|'))) {
+        if (paragraph.startsWith(QLatin1Char('<'))) {
+            body += paragraph;
+        } else if (paragraph.startsWith(QLatin1Char('|')) && paragraph.endsWith(QLatin1Char('|'))) {
             const QStringList cells = paragraph.mid(1, paragraph.size() - 2).split(QLatin1Char('|'));
             body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column table:number-columns-repeated=\"%2\"/><table:table-row>")
                         .arg(body.size())
@@ -94,6 +96,8 @@ QString flatTextDocument(const QStringList& paragraphs, const QString& header)
                " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
                " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
                " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+               " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+               " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
                " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
                " office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
                "<office:automatic-styles><style:page-layout style:name=\"pm1\">"

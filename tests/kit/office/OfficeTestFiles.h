@@ -16,7 +16,8 @@ void setConverterHome(const QString& folder);
 QStringList convert(const QStringList& inputs, const QString& format, const QString& outputFolder);
 
 // A flat text document: paragraphs (a paragraph "|a|b|" becomes a one-row table of the
-// cells a and b) and a page header text (none when empty).
+// cells a and b, one starting with "<" is put in as the body's XML) and a page header text
+// (none when empty).
 QString flatTextDocument(const QStringList& paragraphs, const QString& header = QString());
 // A flat spreadsheet: sheets of rows of cells; "=formula\tresult" is a formula with its text
 // result, a cell of the form "#12.5" a number, anything else text.

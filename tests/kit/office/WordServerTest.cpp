@@ -32,8 +32,24 @@ protected:
         writeUtf8(templates + QStringLiteral("/leading.fodt"),
                   flatTextDocument({QStringLiteral("[NAME] — владелец"), QStringLiteral("|[ADDRESS]|[NAME]|"),
                                     QStringLiteral("Конец [NAME]")}));
+        // The body, a table with a table nested in its cell, a footnote and a text frame.
+        writeUtf8(templates + QStringLiteral("/scopes.fodt"),
+                  flatTextDocument({QStringLiteral("Тело [ADDRESS]"),
+                                    QStringLiteral("<table:table table:name=\"Внешняя\"><table:table-column/><table:table-row>"
+                                                   "<table:table-cell office:value-type=\"string\"><text:p>Внешняя [ADDRESS]</text:p>"
+                                                   "<table:table table:name=\"Вложенная\"><table:table-column/><table:table-row>"
+                                                   "<table:table-cell office:value-type=\"string\"><text:p>Вложенная [ADDRESS]</text:p>"
+                                                   "</table:table-cell></table:table-row></table:table>"
+                                                   "</table:table-cell></table:table-row></table:table>"),
+                                    QStringLiteral("<text:p>Со сноской<text:note text:id=\"n1\" text:note-class=\"footnote\">"
+                                                   "<text:note-citation>1</text:note-citation><text:note-body>"
+                                                   "<text:p>Сноска [ADDRESS]</text:p></text:note-body></text:note></text:p>"),
+                                    QStringLiteral("<text:p><draw:frame draw:name=\"Рамка\" text:anchor-type=\"paragraph\""
+                                                   " svg:width=\"6cm\" svg:height=\"2cm\"><draw:text-box>"
+                                                   "<text:p>Рамка [ADDRESS]</text:p></draw:text-box></draw:frame>После рамки</text:p>"),
+                                    QStringLiteral("Конец [ADDRESS]")}));
         convert({templates + QStringLiteral("/main.fodt"), templates + QStringLiteral("/receipt.fodt"),
-                 templates + QStringLiteral("/leading.fodt")},
+                 templates + QStringLiteral("/leading.fodt"), templates + QStringLiteral("/scopes.fodt")},
                 QStringLiteral("doc:MS Word 97"), templates);
     }
 
@@ -73,6 +89,35 @@ TEST_F(WordServerTest, ReplaceAllFillsBodyAndTablesCaseSensitiveAndLeavesTheHead
     const QString pages = documentPagesText(out);
     EXPECT_TRUE(pages.contains(QStringLiteral("Шапка [ADDRESS]"))) << pages.toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("ул. Мира, 5/1"))) << pages.toStdString();
+}
+
+// Tables of the body at any depth are the body; footnotes and frames are not, in both ways
+// of replacing.
+TEST_F(WordServerTest, ReplacementsReachNestedTablesAndLeaveFootnotesAndFrames)
+{
+    const std::function<int(WordServer&)> ways[] = {
+        [](WordServer& word) { return word.replaceAll(QStringLiteral("[ADDRESS]"), QStringLiteral("ул. Мира")); },
+        [](WordServer& word) {
+            int count = 0;
+            while (count < 10 && word.replaceFirst(QStringLiteral("[ADDRESS]"), QStringLiteral("ул. Мира")))
+                ++count;
+            return count;
+        },
+    };
+    int index = 0;
+    for (const auto& replace : ways) {
+        SCOPED_TRACE(index);
+        auto word = LibreOffice::instance().createWordServer();
+        word->open(copyOf(QStringLiteral("scopes"), QStringLiteral("scopes%1.doc").arg(index)));
+        EXPECT_EQ(replace(*word), 4);
+        const QString out = folder + QStringLiteral("/scopes-out%1.doc").arg(index++);
+        word->saveAs(out);
+        word->quit();
+        const QString flat = readUtf8(convert({out}, QStringLiteral("fodt"), folder).first());
+        for (const char* filled : {"Тело ул. Мира", "Внешняя ул. Мира", "Вложенная ул. Мира", "Конец ул. Мира",
+                                   "Сноска [ADDRESS]", "Рамка [ADDRESS]"})
+            EXPECT_TRUE(flat.contains(QString::fromUtf8(filled))) << filled;
+    }
 }
 
 TEST_F(WordServerTest, ReplaceFirstTakesOneMatchAtATimeFromTheStart)
