@@ -227,10 +227,11 @@ void TKvMapReportPreviewForm::CreateToolBar()
         Guarded([this] { ApplyZoomChoice(cbScale->findText(cbScale->currentText(), Qt::MatchExactly)); });
     });
     ToolBar->addSeparator();
-    ToolBar->addActionButton(acMove)->setToolTip(QStringLiteral("Переместить объект"));
+    // The buttons' own hints stay when their actions change.
+    forms::ToolBar::setButtonHint(ToolBar->addActionButton(acMove), QStringLiteral("Переместить объект"));
     ToolBar->addActionButton(acEditObject);
     ToolBar->addSeparator();
-    ToolBar->addActionButton(acExit)->setToolTip(QStringLiteral("Завершить просмотр"));
+    forms::ToolBar::setButtonHint(ToolBar->addActionButton(acExit), QStringLiteral("Завершить просмотр"));
 }
 
 void TKvMapReportPreviewForm::CreateMenus()

@@ -16,9 +16,11 @@
 #include "kit/forms/widgets/StatusBar.h"
 #include "kit/forms/widgets/ToolBar.h"
 #include "kit/gis/CmdLine.h"
+#include "kit/gis/Ruler.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 using namespace gistest;
@@ -57,6 +60,127 @@ TEST_F(PreviewWindowTest, ExecuteShowsTheWholePageMaximisedWithTheScaleInTheStat
     const QRgb lot = shot.pixel(pixelOf(pageOfMap(1030, 2025)));
     EXPECT_GT(qGreen(lot), 90);
     EXPECT_LT(qRed(lot), 60);
+}
+
+TEST_F(PreviewWindowTest, CommandsToolBarMenusAndRulersAreTheWindowsOwn)
+{
+    struct Command { forms::Action* action; const char* name; const char* caption; const char* hint; int icon; QKeySequence keys; };
+    const Command commands[] = {
+        {window->acOpenFile, "acOpenFile", "Открыть", "", 32, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {window->acSaveFile, "acSaveFile", "Сохранить", "", 31, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {window->acSaveFileAs, "acSaveFileAs", "Сохранить как", "", -1, {}},
+        {window->acExit, "acExit", "Выход", "Выход", 0, {}},
+        {window->acPrint, "acPrint", "Печать", "", 1, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {window->acPrintSetup, "acPrintSetup", "Настройка печати", "Настройка принтера", 24, {}},
+        {window->acViewPageWidth, "acViewPageWidth", "по ширине страницы", "Показать страницу по ширине", 27, {}},
+        {window->acViewFullPage, "acViewFullPage", "страница целиком", "Показать всю страницу", 28, {}},
+        {window->acScale500, "acScale500", "1 : 500", "", -1, {}},
+        {window->acScale1000, "acScale1000", "1 : 1000", "", -1, {}},
+        {window->acScale2000, "acScale2000", "1 : 2000", "", -1, {}},
+        {window->acScaleUserInput, "acScaleUserInput", "произвольный", "", -1, {}},
+        {window->acEditObject, "acEditObject", "Редактировать", "Редактировать выбранный объект (Enter)", 30, {}},
+        {window->acMove, "acMove", "Переместить", "Таскать объекты", 29, {}},
+        {window->acExport2Emf, "acExport2Emf", "EMF", "", -1, {}},
+    };
+    for (const Command& c : commands) {
+        ASSERT_NE(c.action, nullptr) << c.name;
+        EXPECT_EQ(c.action->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(c.action->hint(), QString::fromUtf8(c.hint)) << c.name;
+        EXPECT_EQ(c.action->imageIndex(), c.icon) << c.name;
+        EXPECT_EQ(c.action->shortcut(), c.keys) << c.name;
+        const bool reportCategory = c.action == window->acOpenFile || c.action == window->acSaveFile
+            || c.action == window->acSaveFileAs || c.action == window->acExit;
+        EXPECT_EQ(c.action->category(), reportCategory ? QStringLiteral("Отчет") : QString()) << c.name;
+    }
+
+    // The tool bar, left to right, with the buttons' own hints.
+    QStringList bar;
+    for (QAction* a : window->ToolBar->actions()) {
+        if (a->isSeparator()) {
+            bar << QStringLiteral("|");
+            continue;
+        }
+        QWidget* w = window->ToolBar->widgetForAction(a);
+        if (w == window->cbScale)
+            bar << QStringLiteral("cbScale");
+        else if (auto* b = qobject_cast<QToolButton*>(w)) {
+            bar << b->defaultAction()->objectName();
+            EXPECT_EQ(b->size(), forms::ToolBar::buttonSize) << bar.back().toStdString();
+            if (b->defaultAction() == window->acMove) {
+                EXPECT_EQ(b->toolTip(), QStringLiteral("Переместить объект"));
+            }
+            if (b->defaultAction() == window->acExit) {
+                EXPECT_EQ(b->toolTip(), QStringLiteral("Завершить просмотр"));
+            }
+        }
+    }
+    EXPECT_EQ(bar.join(u' '), QStringLiteral("acOpenFile acSaveFile | acPrint acPrintSetup | acViewFullPage acViewPageWidth cbScale | "
+                                             "acMove acEditObject | acExit"));
+    // The buttons keep their own hints when their actions change.
+    report->refused = {actMoveSelection};
+    window->ActionList->updateAll();
+    ASSERT_FALSE(window->acMove->isEnabled());
+    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == window->acMove) {
+            EXPECT_EQ(b->toolTip(), QStringLiteral("Переместить объект"));
+        }
+    report->refused.clear();
+    EXPECT_EQ(window->cbScale->toolTip(), QStringLiteral("Масштаб"));
+    QStringList items;
+    for (int i = 0; i < window->cbScale->count(); ++i)
+        items << window->cbScale->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("200%"), QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"),
+                         QStringLiteral("25%"), QStringLiteral("по ширине листа"), QStringLiteral("страница целиком")}));
+
+    // The menus and their items ("-" a separator, a submenu by its title and items).
+    std::function<QString(QMenu*)> listing = [&](QMenu* menu) {
+        QStringList parts;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                parts << QStringLiteral("-");
+            else if (a->menu())
+                parts << a->text() + QStringLiteral(" (") + listing(a->menu()) + u')';
+            else
+                parts << a->text();
+        }
+        return parts.join(QStringLiteral(", "));
+    };
+    QStringList menus;
+    for (QAction* a : window->MainMenu->actions())
+        if (a->menu())
+            menus << a->text() + QStringLiteral(": ") + listing(a->menu());
+    EXPECT_EQ(menus, (QStringList{
+                         QStringLiteral("Отчет: Открыть, Сохранить, Сохранить как, Экспорт (EMF, AutoCAD (*.DXF)), -, Выход"),
+                         QStringLiteral("Печать: Печать, Настройка печати"),
+                         QStringLiteral("Вид: страница целиком, по ширине страницы"),
+                         QStringLiteral("Действия: Масштаб (1 : 500, 1 : 1000, 1 : 2000, произвольный), Редактировать, Переместить"),
+                     }));
+    EXPECT_EQ(window->miCustomActions->objectName(), QStringLiteral("miCustomActions"));
+
+    // Rulers on the page view: marks olive, the pointer aqua; the command line hidden.
+    EXPECT_EQ(window->EzHRuler->previewBox(), box);
+    EXPECT_EQ(window->EzVRuler->previewBox(), box);
+    EXPECT_EQ(window->EzHRuler->orientation(), Qt::Horizontal);
+    EXPECT_EQ(window->EzVRuler->orientation(), Qt::Vertical);
+    const QImage marks = window->EzHRuler->grab().toImage();
+    int olive = 0;
+    for (int x = 0; x < marks.width(); ++x)
+        for (int y = 0; y < marks.height(); ++y)
+            olive += QColor(marks.pixel(x, y)) == QColor(0x80, 0x80, 0x00);
+    EXPECT_GT(olive, 20);
+    const QPoint where = pixelOf({60, -90});
+    QMouseEvent move(QEvent::MouseMove, QPointF(where), QPointF(box->mapToGlobal(where)), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    const QImage pointer = window->EzVRuler->grab().toImage();
+    const int row = int(std::lround(window->EzVRuler->pixelOfMm(90)));
+    bool aqua = false;
+    for (int y = row - 1; y <= row + 1; ++y)
+        for (int x = 0; x < pointer.width(); ++x)
+            aqua = aqua || QColor(pointer.pixel(x, y)) == QColor(0x00, 0xFF, 0xFF);
+    EXPECT_TRUE(aqua);
+    EXPECT_FALSE(window->CmdLine->visible);
 }
 
 TEST_F(PreviewWindowTest, TheZoomBoxTakesTypedPercentsItemsAndRefusesBadValues)
@@ -334,13 +458,23 @@ TEST_F(PreviewWindowTest, FileCommandsAddKvrAndGoThroughTheReportsEvents)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QStringLiteral("/tmp/other.dat"));
     EXPECT_EQ(dialogs.back().kind, forms::FileDialog::Kind::Open);
+    EXPECT_EQ(dialogs.back().filter, QStringLiteral("Отчеты (*.kvr)|*.kvr|Все файлы|*.*"));
+    // A name without extension gets ".kvr".
+    answer = QStringLiteral("/tmp/plan two");
+    window->acOpenFile->trigger();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], QStringLiteral("/tmp/plan two.kvr"));
+    EXPECT_EQ(window->FileName(), QStringLiteral("/tmp/plan two.kvr"));
+    answer = QStringLiteral("/tmp/other.dat");
+    window->acOpenFile->trigger();
+    ASSERT_EQ(opened.size(), 3u);
     answer = QStringLiteral("/tmp/broken");
     window->acOpenFile->trigger();
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(window->FileName(), QStringLiteral("/tmp/other.dat"));   // kept after the failed load
     answer.clear();
     window->acOpenFile->trigger();      // cancelled
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(PreviewWindowTest, ThePrintHintNamesThePrinterAndTheSetupRetakesThePaper)

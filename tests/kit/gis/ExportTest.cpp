@@ -2,6 +2,7 @@
 // (layers, entity kinds, coordinates, Cyrillic texts), metafiles rendered by LibreOffice Draw
 // and compared with the same page drawn by the renderer into an image.
 #include "ExportSamples.h"
+#include "kit/forms/core/Cp1251.h"
 #include "tests/support/DxfListing.h"
 #include "kit/gis/BoxEntities.h"
 #include "kit/gis/DxfExport.h"
@@ -91,6 +92,18 @@ TEST_F(Exports, DxfHoldsEveryKindWithItsLayerCoordinatesAndTexts)
     const QString file = path(QStringLiteral("страница.dxf"));
     exporter.exportFile(file);
     const std::vector<Feature> features = readDxf(file);
+    // The header names the code page; texts are stored in it, not in UTF-8.
+    {
+        QFile raw(file);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        const QRegularExpression codePage(QStringLiteral("\\$DWGCODEPAGE\\r?\\n\\s*3\\r?\\n(\\S+)"));
+        const QRegularExpressionMatch match = codePage.match(QString::fromLatin1(bytes));
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_EQ(match.captured(1), QStringLiteral("ANSI_1251"));
+        EXPECT_TRUE(bytes.contains(forms::toCp1251(QStringLiteral("Участок №42"))));
+        EXPECT_FALSE(bytes.contains(QStringLiteral("Участок").toUtf8()));
+    }
 
     std::map<QString, int> perLayer;
     for (const Feature& f : features)
