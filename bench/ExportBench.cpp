@@ -1,6 +1,7 @@
 // Page exports: DXF and EMF of a page holding a viewport of 2,000 real lots, a 200-row table
 // and a header, each against a bare loop writing the same primitives straight through
-// dxflib / libEMF, timed in turn in the same run (goal: ratio under 1.5).
+// dxflib / libEMF, timed in turn in the same run (goal: ratio under 1.5); the bare loop also
+// under the exports' file rule (temporary name, sync, rename), the synced ratios.
 #include "bench/BenchMain.h"
 #include "bench/ExportBare.h"
 #include "kit/forms/core/Cp1251.h"
@@ -10,11 +11,14 @@
 #include "tests/kit/gis/ExportSamples.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace gis;
 
@@ -125,25 +129,48 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Both in turn; wall and CPU times of each, the ratio on CPU time.
-template <class Export, class Bare>
-void ratio(benchmark::State& state, Export&& exportPage, Bare&& bare)
+// The bare write under the file rule the exports keep, in plain system calls: the bytes go to
+// a temporary name, are synced, and the file is renamed over the final name (the folder synced).
+template <class Bare>
+void durably(const QByteArray& path, Bare&& bare)
 {
-    Clock::duration kit{}, direct{};
-    double kitCpu = 0, directCpu = 0;
+    const QByteArray temp = path + ".tmp";
+    bare(temp.constData());
+    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temp.constData(), path.constData());
+    const QByteArray folder = QFileInfo(QString::fromLocal8Bit(path)).absolutePath().toLocal8Bit();
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+}
+
+// The export, the bare loop and the bare loop under the file rule, in turn; wall and CPU
+// times of each, the ratios on CPU time.
+template <class Export, class Bare>
+void ratio(benchmark::State& state, Export&& exportPage, const QByteArray& barePath, Bare&& bare)
+{
+    Clock::duration kit{}, direct{}, durable{};
+    double kitCpu = 0, directCpu = 0, durableCpu = 0;
     for (auto _ : state) {
         const auto a = Clock::now();
         const double ca = threadCpuMs();
         exportPage();
         const auto b = Clock::now();
         const double cb = threadCpuMs();
-        bare();
+        bare(barePath.constData());
         const auto c = Clock::now();
         const double cc = threadCpuMs();
+        durably(barePath, bare);
+        const auto d = Clock::now();
+        const double cd = threadCpuMs();
         kit += b - a;
         direct += c - b;
+        durable += d - c;
         kitCpu += cb - ca;
         directCpu += cc - cb;
+        durableCpu += cd - cc;
     }
     const double n = double(state.iterations());
     state.counters["export_ms"] = std::chrono::duration<double, std::milli>(kit).count() / n;
@@ -152,6 +179,9 @@ void ratio(benchmark::State& state, Export&& exportPage, Bare&& bare)
     state.counters["bare_cpu_ms"] = directCpu / n;
     state.counters["wall_ratio"] = double(kit.count()) / double(direct.count());
     state.counters["ratio"] = kitCpu / directCpu;
+    state.counters["synced_bare_cpu_ms"] = durableCpu / n;
+    state.counters["synced_ratio"] = kitCpu / durableCpu;
+    state.counters["synced_wall_ratio"] = double(kit.count()) / double(durable.count());
 }
 
 void BM_DxfExportPage_RatioToBare(benchmark::State& state)
@@ -165,7 +195,7 @@ void BM_DxfExportPage_RatioToBare(benchmark::State& state)
     const QString kitPath = outputPath(QStringLiteral("page.dxf"));
     const QByteArray barePath = QFile::encodeName(outputPath(QStringLiteral("bare.dxf")));
     const DxfExport exporter(s->page, &s->slotMaps, s->layout);
-    ratio(state, [&] { exporter.exportFile(kitPath); }, [&] { bench::writeBareDxf(barePath.constData(), bare); });
+    ratio(state, [&] { exporter.exportFile(kitPath); }, barePath, [&](const char* path) { bench::writeBareDxf(path, bare); });
     state.counters["kit_bytes"] = double(QFile(kitPath).size());
     state.counters["bare_bytes"] = double(QFile(QString::fromLocal8Bit(barePath)).size());
 }
@@ -181,8 +211,8 @@ void BM_EmfExportPage_RatioToBare(benchmark::State& state)
     const bench::BarePage& bare = barePage(*s);
     const QString kitPath = outputPath(QStringLiteral("page.emf"));
     const QByteArray barePath = QFile::encodeName(outputPath(QStringLiteral("bare.emf")));
-    ratio(state, [&] { exportPageToEmf(kitPath, s->page, &s->slotMaps, s->layout); },
-        [&] { bench::writeBareEmf(barePath.constData(), bare); });
+    ratio(state, [&] { exportPageToEmf(kitPath, s->page, &s->slotMaps, s->layout); }, barePath,
+        [&](const char* path) { bench::writeBareEmf(path, bare); });
     state.counters["kit_bytes"] = double(QFile(kitPath).size());
     state.counters["bare_bytes"] = double(QFile(QString::fromLocal8Bit(barePath)).size());
 }
@@ -206,7 +236,7 @@ void BM_EmfDrawPage_RatioToBare(benchmark::State& state)
             QPainter painter(&device);
             MapRenderer::renderPage(painter, s->page, s->layout, &s->slotMaps);
         },
-        [&] { bench::writeBareEmf(barePath.constData(), bare); });
+        barePath, [&](const char* path) { bench::writeBareEmf(path, bare); });
     state.counters["kit_bytes"] = double(QFile(kitPath).size());
 }
 BENCHMARK(BM_EmfDrawPage_RatioToBare)->Unit(benchmark::kMillisecond);
