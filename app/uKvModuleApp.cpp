@@ -17,6 +17,7 @@
 #include "map/uKvModuleGIS.h"
 #include "reports/uKvExcelReportCoords.h"
 #include "reports/uKvFolderWordReport.h"
+#include "reports/uKvCadastralPlanReport.h"
 #include "reports/uKvLotReport.h"
 #include "reports/uKvReportManager.h"
 #include "reports/uKvWordListReport.h"
@@ -104,10 +105,10 @@ bool TKvAppModule::Start(const QString& folder)
         CreateStreetsModule();   // 9
         CreateCadastralBlocksModule(); // 10
         CreateLotsModule();      // 11
-        // 12: the report manager with the builders in menu order. The cadastral drawing's
-        // builder joins after the lot plan's when it is written.
+        // 12: the report manager with the builders in menu order.
         InstallReportManager({ReportBuilderClass<TKvFolderWordReportBuilder>,
                               ReportBuilderClass<TKvLotObjectMapReportBuilder>,
+                              ReportBuilderClass<TKvCadastralPlanReportBuilder>,
                               ReportBuilderClass<TKvLotDescriptionWordReportBuilder>,
                               ReportBuilderClass<TKvForm11WordReportBuilder>,
                               ReportBuilderClass<TKvWordListReportBuilder>,

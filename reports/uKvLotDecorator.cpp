@@ -205,10 +205,15 @@ void TKvBaseLotDecorator::PutSceneIntoLayer(TKvEzScene& Scene, gis::Layer& Layer
 void TKvBaseLotDecorator::ForgetLayers()
 {
     for (TKvEzScene* scene : PaintOrder())
-        for (TKvEzScene::TItem& item : scene->Items) {
-            item.Object->LayerName = item.Object->GetLayerName();
-            item.Object->Layer = nullptr;
-        }
+        ForgetSceneLayers(*scene);
+}
+
+void TKvBaseLotDecorator::ForgetSceneLayers(TKvEzScene& Scene)
+{
+    for (TKvEzScene::TItem& item : Scene.Items) {
+        item.Object->LayerName = item.Object->GetLayerName();
+        item.Object->Layer = nullptr;
+    }
 }
 
 void TKvBaseLotDecorator::ReloadScene(TKvEzScene& Scene) { Scene.ReloadAll(); }

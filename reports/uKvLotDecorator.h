@@ -113,6 +113,7 @@ public:
     static void PutSceneIntoLayer(TKvEzScene& Scene, gis::Layer& Layer);
     // The map's layers are about to go: every scene object keeps its layer's name only.
     void ForgetLayers();
+    static void ForgetSceneLayers(TKvEzScene& Scene);
     // Every object takes a fresh copy of its record from its layer.
     static void ReloadScene(TKvEzScene& Scene);
     // Scene XML of Scene as a child Name of Node / read back from the first child Name

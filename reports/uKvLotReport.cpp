@@ -14,7 +14,6 @@
 #include "reports/uKvRichEditForm.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/core/Format.h"
-#include "kit/forms/core/SafeFile.h"
 #include "kit/forms/core/XmlNode.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
@@ -51,8 +50,6 @@ const QString kTitleFont = QStringLiteral("title_font");
 const QString kCellFont = QStringLiteral("cell_font");
 const QString kNeighboursTitle = QStringLiteral("Описание смежеств :\r\n");
 const QString kScaleTitle = QStringLiteral("Масштаб 1:");
-const QString kExistingFileQuestion = QStringLiteral(
-    "Файл %s уже существует.\rОткрыть имеющийся файл?\r(При нажатии кнопки \"Нет\" старый файл будет заменен новым!)");
 
 // Column titles of the coordinate table and the point-table fields that fill them.
 struct TableColumnDef {
@@ -114,35 +111,22 @@ QString ReadFooterTemplate(const QString& Path)
 // --- creation
 
 TKvLotObjectMapReport::TKvLotObjectMapReport()
-    : PageScene(std::make_unique<TKvEzVisualScene>()), Map(std::make_unique<TKvGIS>()),
-      PointTable(std::make_unique<TkvPointsDataSet>())
+    : TKvLotPageReport(LotPlanReportType, ReportName, LayerName), PointTable(std::make_unique<TkvPointsDataSet>())
 {
-    PageScene->Visible = true;
-    Map->beforePaintEntity = [this](const QString& Layer, int RecNo, gis::Entity&, gis::EntityList&) {
-        return !Decorator || Decorator->ShowsEntity(Layer, RecNo);
-    };
 }
 
 TKvLotObjectMapReport::~TKvLotObjectMapReport()
 {
-    if (gis::PreviewBox* box = PageBox())
-        box->setMapSlot(0, nullptr);
     // The decorator draws into the map: it goes first.
     Decorator.reset();
     PointTable.reset();
-    Map.reset();
-    PageScene.reset();
 }
-
-gis::PreviewBox* TKvLotObjectMapReport::PageBox() const { return PreviewForm ? PreviewForm->PreviewBox : nullptr; }
 
 void TKvLotObjectMapReport::SetPreviewForm(TKvMapPreviewForm* Form)
 {
-    TKvObjectMapReport::SetPreviewForm(Form);
+    TKvLotPageReport::SetPreviewForm(Form);
     if (!Form)
         return;
-    Form->PreviewBox->setMapSlot(0, Map.get());
-    Form->PreviewBox->takePaperFromPrinter();
     if (auto* preview = qobject_cast<TKvMapReportPreviewForm*>(Form)) {
         preview->OnSaveFile = [this](const QString& FileName) { SaveReportFile(FileName); };
         // A file that fails keeps the window's file name (the window names only what it read).
@@ -152,56 +136,9 @@ void TKvLotObjectMapReport::SetPreviewForm(TKvMapPreviewForm* Form)
         };
     }
     Form->OnMapScaleChanged = [this](QObject*) { UpdateScaleText(); };
-    Form->setWindowTitle(Caption);
-}
-
-void TKvLotObjectMapReport::SetDecorator(std::unique_ptr<TKvBaseDecorator> ADecorator)
-{
-    TKvObjectMapReport::SetDecorator(std::move(ADecorator));
-    if (!Decorator)
-        return;
-    Decorator->SetGIS(Map.get());
-    Decorator->OnGetParam = [](TKvParamKind, const QString& Name, forms::Variant& Value) {
-        if (Name == TKvBaseLotDecorator::LayerNameParam)
-            Value = forms::Variant(LayerName);
-    };
-    Decorator->OnGetObject = [this](const QString& Name, std::unique_ptr<gis::Entity>& AEntity) {
-        AEntity = Name == QStringLiteral("LOT") && Entity ? Entity->clone() : nullptr;
-    };
-}
-
-void TKvLotObjectMapReport::InitReport()
-{
-    TKvObjectMapReport::InitReport();
-    ResetMapLayer();
-}
-
-void TKvLotObjectMapReport::ResetMapLayer()
-{
-    if (auto* decorator = dynamic_cast<TKvBaseLotDecorator*>(Decorator.get()))
-        decorator->ForgetLayers();
-    Map->close();
-    Map->removeAllLayers();
-    Map->open();
-    EnsureLayer(*Map, LayerName);
-    MapLayer = Map->layerByName(LayerName);
-}
-
-void TKvLotObjectMapReport::SetCaption(const QString& ACaption)
-{
-    Caption = ACaption;
-    if (PreviewForm)
-        PreviewForm->setWindowTitle(Caption);
 }
 
 // --- host values
-
-QString TKvLotObjectMapReport::ParamText(TKvParamKind Kind, const QString& Name)
-{
-    forms::Variant value;
-    GetParam(Kind, Name, value);
-    return value.toString();
-}
 
 QString TKvLotObjectMapReport::TemplatePath(const QString& Name)
 {
@@ -219,15 +156,6 @@ QString TKvLotObjectMapReport::FillPlaceholders(const QString& Text, bool Common
         fill(pkCommon, CommonParams);
     fill(pkLot, LotParams);
     return result;
-}
-
-QString TKvLotObjectMapReport::ReportFilePath(const QString& Address)
-{
-    const QString folder = LotReportFolder(ParamText(pkPath, QString::fromLatin1(ppReportsPath)), Address.trimmed());
-    CreateReportFolder(folder);
-    QString name = Caption;
-    MakeFileNameSafe(name);
-    return folder + name + KvReportExtension;
 }
 
 void TKvLotObjectMapReport::ReadTableFonts()
@@ -251,25 +179,14 @@ void TKvLotObjectMapReport::WriteTableFonts()
 void TKvLotObjectMapReport::Prepare()
 {
     TKvObjectMapReport::Prepare();
-    forms::Variant address;
-    GetParam(pkLot, QStringLiteral("ADDRESS"), address);
-    const QString addressText = address.isNull() ? KvNoAddressFolder : address.toString();
-    const QString caption = addressText.isEmpty() ? ReportName : ReportName + QStringLiteral(" - ") + addressText;
-    Caption = caption;
-    const QString file = ReportFilePath(addressText);
-    if (QFileInfo::exists(file)) {
-        const auto answer = forms::MessageBox::show(QString(kExistingFileQuestion).replace(QStringLiteral("%s"), file),
-            QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning, forms::MessageBox::Buttons::YesNoCancel);
-        if (answer == forms::MessageBox::Result::Cancel || answer == forms::MessageBox::Result::None)
-            forms::abortSilently();
-        if (answer == forms::MessageBox::Result::Yes) {
-            ReadTableFonts();
-            LoadReportFile(file);
-            return;
-        }
+    const QString file = CaptionAndReportFile();
+    if (ReopensExistingFile(file)) {
+        ReadTableFonts();
+        LoadReportFile(file);
+        return;
     }
     ReadTableFonts();
-    SetCaption(caption);
+    SetCaption(Caption);
     std::unique_ptr<gis::Entity> lot;
     GetObject(QString::fromLatin1("MAP_OBJECT_LOT"), lot);
     if (auto* polygon = dynamic_cast<gis::VectorEntity*>(lot.get())) {
@@ -286,28 +203,13 @@ void TKvLotObjectMapReport::Prepare()
     PointTable->open();
     BuildPage();
     ShowPage();
-    try {
-        SaveReportFile(file);
-    } catch (const std::exception&) {
-        // The plan is shown unsaved.
-    }
+    SaveBuiltReport(file);
 }
 
 void TKvLotObjectMapReport::LoadFile(const QString& FileName)
 {
     ReadTableFonts();
     LoadReportFile(FileName);
-}
-
-void TKvLotObjectMapReport::ClearPageScene()
-{
-    gis::Layer* page = PageBox() ? PageBox()->pageLayer() : nullptr;
-    for (TKvEzScene::TItem& item : PageScene->Items) {
-        TKvEzObject& object = *item.Object;
-        if (page && object.Layer == page && page->isLive(object.ID))
-            page->remove(object.ID);
-    }
-    PageScene->Clear(false);
 }
 
 void TKvLotObjectMapReport::AddItem(const QString& Name, const gis::Entity& AEntity)
@@ -578,24 +480,10 @@ void TKvLotObjectMapReport::AddCustomActions()
 
 void TKvLotObjectMapReport::ActionEnabled(int ActionID, bool& Enabled)
 {
-    gis::PreviewBox* box = PageBox();
-    switch (ActionID) {
-    case actSelectEntity:
-        Enabled = true;
-        break;
-    case actEditSelection:
-        Enabled = box && box->selectionCount() == 1;
-        break;
-    case actMoveSelection:
-        Enabled = box && box->selectionCount() >= 1;
-        break;
-    case actScaleChanged:
-        Enabled = !PreviewForm || PreviewForm->CmdLine->currentActionId() != TKvBaseLotDecorator::MoveActionId;
-        break;
-    default:
-        Enabled = false;
-        break;
-    }
+    if (ActionID == actMoveSelection)
+        Enabled = PageBox() && PageBox()->selectionCount() >= 1;
+    else
+        TKvLotPageReport::ActionEnabled(ActionID, Enabled);
 }
 
 void TKvLotObjectMapReport::ActionExecute(int ActionID, bool& NeedUpdate)
@@ -732,25 +620,11 @@ void TKvLotObjectMapReport::SaveToStream(QIODevice& Stream)
 void TKvLotObjectMapReport::LoadFromStream(QIODevice& Stream)
 {
     // Everything that can fail is read before the plan changes.
-    const std::unique_ptr<forms::XmlElement> document = ReadReportDocument(Stream, ReportType, ReportName);
-    CheckReportDocument(*document);
-    double scale = Scale;
-    const bool hasScale = ReportDocumentScale(*document, scale);
-    bool hasLayer = false;
-    if (const forms::XmlElement* layers = document->firstChild(QStringLiteral("layers")))
-        for (const forms::XmlElement* layer : layers->childElements())
-            hasLayer = hasLayer || layer->text() == LayerName;
-    if (!hasLayer)
-        throw forms::Error(TKvBaseLotDecorator::NoLayerMessage);
+    std::optional<double> scale;
+    const std::unique_ptr<forms::XmlElement> document = ReadCheckedDocument(Stream, scale);
     std::unique_ptr<gis::Entity> lot = ReadEntityElement(*document, kMapObject);
 
-    ClearPageScene();
-    SetCaption(ReportDocumentCaption(*document, ReportName));
-    if (hasScale) {
-        SetScale(scale);
-        if (PreviewForm)
-            PreviewForm->SetMapScale(scale);
-    }
+    TakeDocumentHead(*document, scale);
     TKvXMLSceneImporter().ImportScene(document.get(), PageScene.get());
     PageScene->SelectedIndex = -1;
     PageScene->Visible = true;
@@ -765,16 +639,6 @@ void TKvLotObjectMapReport::LoadFromStream(QIODevice& Stream)
     else
         PointTable = std::make_unique<TkvPointsDataSet>();
     PointTable->open();
-}
-
-void TKvLotObjectMapReport::SaveReportFile(const QString& FileName)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(buffer);
-    forms::writeFileSafely(FileName, buffer.data());
-    if (PreviewForm)
-        PreviewForm->SetFileName(FileName);
 }
 
 bool TKvLotObjectMapReport::LoadReportFile(const QString& FileName)

@@ -5,17 +5,14 @@
 // and the scale text. A plan built anew is saved at once as a report file in the lot's report
 // folder and then shown; a saved plan can be reopened instead.
 #include "reports/uKvLotDecorator.h"
-#include "reports/uKvMapReport.h"
+#include "reports/uKvLotPageReport.h"
 #include <QFont>
 #include <array>
 #include <memory>
 
-class TKvGIS;
 class TkvPointsDataSet;
 
 namespace gis {
-class Layer;
-class PreviewBox;
 class TableEntity;
 }
 
@@ -42,7 +39,7 @@ public:
     int CellColor = 0;
 };
 
-class TKvLotObjectMapReport : public TKvObjectMapReport {
+class TKvLotObjectMapReport : public TKvLotPageReport {
 public:
     static constexpr int LotPlanReportType = 3;
     static const QString ReportName;       // "План земельного участка"
@@ -60,15 +57,9 @@ public:
     TKvLotObjectMapReport();
     ~TKvLotObjectMapReport() override;
 
-    // The window's page box shows this report's map in its first slot, takes the printer's
-    // paper and the report's caption; its file events open and save report files and its
+    // The inherited binding; the window's file events open and save report files and its
     // scale change updates the scale text.
     void SetPreviewForm(TKvMapPreviewForm* Form) override;
-    // The decorator draws into this report's map, finds its layer through
-    // "MAP_OBJECT_LAYER_NAME" and the lot through "LOT".
-    void SetDecorator(std::unique_ptr<TKvBaseDecorator> ADecorator) override;
-    // The inherited part, then ResetMapLayer.
-    void InitReport() override;
     // Builds the plan for the host's current lot, or reopens its saved file.
     void Prepare() override;
     // ReadTableFonts, then LoadReportFile.
@@ -88,14 +79,11 @@ public:
     // default place.
     virtual void BuildPage();
 
-    // The document written to the file (through the safe write); the window's file name set.
-    void SaveReportFile(const QString& FileName);
     // Loads the file and shows it; a failure is shown in a message box ("Ошибка!") and
     // answered false, with the plan and the window's file name as they were.
     bool LoadReportFile(const QString& FileName);
     // The whole plan put on the page: decorations into the map, page items onto the page.
     void ShowPage();
-    void SetCaption(const QString& ACaption);
     // Title and cell fonts from / to the settings (section "plan_report", keys "title_font",
     // "cell_font"); a missing key leaves the font as it is.
     void ReadTableFonts();
@@ -115,8 +103,6 @@ public:
     void PlacePageItem(const QString& Name);
     // "Масштаб 1:" and the window's scale in the "SCALE" item and on the page.
     void UpdateScaleText();
-    // The map emptied and the layer "REPORT" made anew.
-    void ResetMapLayer();
     // The footer template in the template editor; saved back after OK.
     void EditFooterTemplate();
     // The template folder + Name (LOTMAPOBJECTREPORT_TEMPLATE_DIR).
@@ -124,20 +110,6 @@ public:
     // Placeholders "[NAME]" of the lot (and with Common of the common) parameters replaced
     // case-sensitively in Text.
     QString FillPlaceholders(const QString& Text, bool Common);
-    // The parameter's value as text; Null and unknown give "".
-    QString ParamText(TKvParamKind Kind, const QString& Name);
-    // The lot's report file: the report folder (made when missing) and the caption made safe.
-    QString ReportFilePath(const QString& Address);
-
-    // The page box of the window, null without a window.
-    gis::PreviewBox* PageBox() const;
-
-    int ReportType = LotPlanReportType;
-    int Version = 1;
-    QString Caption;
-    std::unique_ptr<TKvEzVisualScene> PageScene;
-    std::unique_ptr<TKvGIS> Map;
-    gis::Layer* MapLayer = nullptr;
     std::unique_ptr<TkvPointsDataSet> PointTable;
     TKvCoordTableSettings TableFonts;
     // The widest text of each table column, in screen pixels.
@@ -150,7 +122,6 @@ private:
     void AddItem(const QString& Name, const gis::Entity& Entity);
     // Removes the item Name from the scene and, when it is on it, from the page.
     void DeleteItem(const QString& Name);
-    void ClearPageScene();
     std::unique_ptr<gis::TableEntity> MakeCoordTable(const gis::Point& TopLeft);
     void EditSelection(bool& NeedUpdate);
     void EditCoordTable();
