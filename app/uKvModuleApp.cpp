@@ -14,6 +14,7 @@
 #include "data/uKvModuleSemantic.h"
 #include "kit/gis/Map.h"
 #include "map/uKvAdditionalEntities.h"
+#include "map/uKvLayerNames.h"
 #include "map/uKvModuleGIS.h"
 #include "reports/uKvExcelReportCoords.h"
 #include "reports/uKvFolderWordReport.h"
@@ -167,8 +168,8 @@ void TKvAppModule::FillPrintMenu(TKvGISView& view)
 void TKvAppModule::LoadBlocksAndLots()
 {
     gis::Map& map = KvGISModule->GetGIS();
-    KvCadastralBlocksModule->LoadLayer(requiredLayer(map, QStringLiteral("CADASTRAL_BLOCKS")));
-    KvLotsModule->GetStorage().LoadLayer(QStringLiteral("LOTS"), requiredLayer(map, QStringLiteral("LOTS")));
+    KvCadastralBlocksModule->LoadLayer(requiredLayer(map, KvLayer::CadastralBlocks));
+    KvLotsModule->GetStorage().LoadLayer(KvLayer::Lots, requiredLayer(map, KvLayer::Lots));
 }
 
 void TKvAppModule::CreateProgressModule()
@@ -214,7 +215,7 @@ void TKvAppModule::CreateLayersModule()
         forms::MessageBox::show(damaged + QStringLiteral(" Программа продолжит работу без него."),
                                 QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
                                 forms::MessageBox::Buttons::Ok);
-    m_hasRegions = KvLayersModule->HasLayer(QStringLiteral("CITYWARDS"));
+    m_hasRegions = KvLayersModule->HasLayer(KvLayer::CityWards);
 }
 
 void TKvAppModule::CreateStreetsModule()
@@ -313,7 +314,7 @@ void TKvAppModule::LayersProgress(const QString& text, int position, int max)
 
 void TKvAppModule::StorageProgress(const QString& name, int position, int max)
 {
-    const bool lotsOrBlocks = name == QLatin1String("LOTS") || name == QLatin1String("CADASTRAL_BLOCKS");
+    const bool lotsOrBlocks = name == KvLayer::Lots || name == KvLayer::CadastralBlocks;
     LayersProgress(lotsOrBlocks ? QStringLiteral("Загрузка земельных участков") : QString(), position, max);
 }
 

@@ -10,6 +10,7 @@
 #include "kit/gis/Map.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvLayerNames.h"
 
 TKvLayersModule* KvLayersModule = nullptr;
 
@@ -147,12 +148,12 @@ bool TKvLayersModule::HasLayer(const QString& Name) const
 
 void TKvLayersModule::GetLayerLabel(const QString& LayerName, int RecNo, forms::Variant& Value)
 {
-    if (LayerName == QLatin1String("CITYBORDER")) {
+    if (LayerName == KvLayer::CityBorder) {
         Value = TownName();
         return;
     }
-    const bool wards = LayerName == QLatin1String("CITYWARDS") && HasLayer(QStringLiteral("CITYWARDS"));
-    const bool streets = LayerName == QLatin1String("STREETS") && KvStreetsModule && KvStreetsModule->IsOpen();
+    const bool wards = LayerName == KvLayer::CityWards && HasLayer(KvLayer::CityWards);
+    const bool streets = LayerName == KvLayer::Streets && KvStreetsModule && KvStreetsModule->IsOpen();
     if (!wards && !streets)
         return;
     db::Query query;

@@ -3,6 +3,7 @@
 #include "data/uKvSql.h"
 #include "kit/db/Query.h"
 #include "kit/db/UpdateSql.h"
+#include "map/uKvLayerNames.h"
 
 TKvStreetsModule* KvStreetsModule = nullptr;
 
@@ -67,7 +68,7 @@ TKvStreetsModule::~TKvStreetsModule()
 
 void TKvStreetsModule::OpenStreets()
 {
-    m_open = KvLayersModule && KvLayersModule->HasLayer(QStringLiteral("STREETS"));
+    m_open = KvLayersModule && KvLayersModule->HasLayer(KvLayer::Streets);
     if (!m_open)
         return;
     _Query->setTransaction(&kvsql::semanticTransaction());

@@ -12,6 +12,7 @@
 #include "kit/gis/Layer.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvMapColours.h"
 #include <cstring>
 #include <stdexcept>
 
@@ -19,7 +20,6 @@ TKvCadastralBlocksModule* KvCadastralBlocksModule = nullptr;
 
 namespace {
 
-constexpr gis::Colour kBlue = 0xFF0000;
 const QString kLoadCaption = QStringLiteral("Кадастровые кварталы");
 
 void insertPoints(db::Transaction& transaction, int blockId, const gis::Vector& points)
@@ -277,8 +277,8 @@ void TKvCadastralBlocksModule::LoadLayer(gis::Layer& Layer)
                     // A stored outline that ends with its first point is closed already.
                     CloseContour(block);
                     block.setId(idField.asInteger());
-                    block.pen().colour = kBlue;
-                    block.LabelFont().setColour(kBlue);
+                    block.pen().colour = KvColour::Blue;
+                    block.LabelFont().setColour(KvColour::Blue);
                     block.LabelFont().setHeight(TEzCadastralBlockEntity::LabelHeight);
                     block.SetBlockName(nameField.asString());
                     Layer.add(block);

@@ -3,6 +3,7 @@
 #include "app/uKvModuleResource.h"
 #include "kit/forms/widgets/ImageList.h"
 #include "kit/forms/widgets/WindowWatchers.h"
+#include "map/uKvMapColours.h"
 #include <QFont>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,8 +151,8 @@ TfrmAerial::TfrmAerial(QWidget* Owner) : QWidget(Owner, Qt::Tool | Qt::WindowSta
     AerialView->setCursor(Qt::CrossCursor);
     AerialView->showMapExtents = false;
     AerialView->showLayerExtents = false;
-    AerialView->setInnerColour(0x0000FF);
-    AerialView->setOuterColour(0xFF0000);
+    AerialView->setInnerColour(KvColour::Red);
+    AerialView->setOuterColour(KvColour::Blue);
     AerialView->setInverted(false);
     connect(AerialView, &gis::DrawBox::beginRepaint, this, &TfrmAerial::AerialViewBeginRepaint);
     connect(AerialView, &gis::DrawBox::endRepaint, this, &TfrmAerial::AerialViewEndRepaint, Qt::DirectConnection);

@@ -16,6 +16,7 @@
 #include "kit/gis/DrawBox.h"
 #include "kit/gis/Map.h"
 #include "map/uKvEzScene.h"
+#include "map/uKvLayerNames.h"
 #include "map/uKvModuleGIS.h"
 #include "ui/uDBGrid.h"
 #include "ui/uKvAerial.h"
@@ -36,7 +37,6 @@ TKvGISView* KvGISView = nullptr;
 
 namespace {
 
-const QString kLots = QStringLiteral("LOTS");
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "app/uKvModuleResource.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
+#include "map/uKvLayerNames.h"
 #include <QKeySequence>
 #include <QWidget>
 
@@ -9,8 +10,6 @@ namespace {
 
 using Rule = bool (*)(const TKvActionContext&);
 
-const QString kLots = QStringLiteral("LOTS");
-const QString kBlocks = QStringLiteral("CADASTRAL_BLOCKS");
 
 bool always(const TKvActionContext&) { return true; }
 bool pointTableRows(const TKvActionContext& c) { return c.IsPointTableOpen() && !c.IsPointTableEmpty(); }
@@ -65,14 +64,14 @@ const Spec specs[] = {
 
     {&TKvGISViewActions::acNewLot, "acNewLot", List::Main, "Object", "Новый участок", "Новый участок", nullptr,
      0, R::imgNewObject, 0,
-     [](const TKvActionContext& c) { return !c.GetPointInput() && c.CurrentLayerName() == kLots; }},
+     [](const TKvActionContext& c) { return !c.GetPointInput() && c.CurrentLayerName() == KvLayer::Lots; }},
     {&TKvGISViewActions::acAddLotContour, "acAddLotContour", List::Main, "Object", "Добавить контур",
      "Добавить контур к участку", nullptr, 0, R::imgAddContour, 0,
      [](const TKvActionContext& c) { return c.HasCurrentLot() && !c.GetPointInput(); }},
     {&TKvGISViewActions::acEditLotContour, "acEditLotContour", List::Main, "Object", "Редактировать контур",
      "Редактировать участок", "Редактировать контур", 0, R::imgEdit, 0,
      [](const TKvActionContext& c) {
-         return c.IsContourNodeSelected() && !c.GetPointInput() && c.CurrentLayerName() == kLots;
+         return c.IsContourNodeSelected() && !c.GetPointInput() && c.CurrentLayerName() == KvLayer::Lots;
      }},
     {&TKvGISViewActions::acDeleteLotContour, "acDeleteLotContour", List::Main, "Object", "Удалить контур",
      "Удалить контур", nullptr, 0, R::imgDeleteContour, 0,
@@ -80,7 +79,7 @@ const Spec specs[] = {
     {&TKvGISViewActions::acDeleteLot, "acDeleteLot", List::Main, "Object", "Удалить участок", "Уничтожить участок",
      "Удалить участок", 0, R::imgDelete, 0,
      [](const TKvActionContext& c) {
-         return c.GetTreeMode() == 1 && c.HasCurrentLot() && !c.GetPointInput() && c.CurrentLayerName() == kLots;
+         return c.GetTreeMode() == 1 && c.HasCurrentLot() && !c.GetPointInput() && c.CurrentLayerName() == KvLayer::Lots;
      }},
     {&TKvGISViewActions::acViewLotData, "acViewLotData", List::Main, "Object", "Информация по участку",
      "Данные по участку...", "Информация по участку", 0, R::imgViewObject, 0,
@@ -90,18 +89,18 @@ const Spec specs[] = {
      R::imgLocate, 0, [](const TKvActionContext& c) { return c.GetTreeMode() == 1 && c.HasCurrentLot(); }},
     {&TKvGISViewActions::acNewCadastralBlock, "acNewCadastralBlock", List::Main, "Object",
      "Новый кадастровый квартал", "Новый кадастровый квартал", nullptr, 0, R::imgNewObject, 0,
-     [](const TKvActionContext& c) { return !c.GetPointInput() && c.CurrentLayerName() == kBlocks; }},
+     [](const TKvActionContext& c) { return !c.GetPointInput() && c.CurrentLayerName() == KvLayer::CadastralBlocks; }},
     {&TKvGISViewActions::acEditCadastralBlock, "acEditCadastralBlock", List::Main, "Object",
      "Редактировать кадастровый квартал", "Редактировать кадастровый квартал", nullptr, 0, R::imgEdit, 0,
      [](const TKvActionContext& c) {
          return c.GetTreeMode() == 2 && c.IsTreeNodeSelected() && !c.GetPointInput()
-             && c.CurrentLayerName() == kBlocks;
+             && c.CurrentLayerName() == KvLayer::CadastralBlocks;
      }},
     {&TKvGISViewActions::acDeleteCadastralBlock, "acDeleteCadastralBlock", List::Main, "Object",
      "Удалить кадастровый квартал", "Удалить кадастровый квартал", nullptr, 0, R::imgDelete, 0,
      [](const TKvActionContext& c) {
          return c.GetTreeMode() == 2 && c.HasCurrentBlock() && !c.GetPointInput()
-             && c.CurrentLayerName() == kBlocks;
+             && c.CurrentLayerName() == KvLayer::CadastralBlocks;
      }},
     // Ctrl+L as its secondary shortcut: only one of the two locate actions is ever enabled.
     {&TKvGISViewActions::acLocateCadastralBlock, "acLocateCadastralBlock", List::Main, "Object",

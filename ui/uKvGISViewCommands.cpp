@@ -16,6 +16,7 @@
 #include "kit/gis/Map.h"
 #include "map/uKvEzScene.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvLayerNames.h"
 #include "ui/uKvAerial.h"
 #include "ui/uKvFinderLot.h"
 #include "ui/uKvFinderStreets.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-const QString kLots = QStringLiteral("LOTS");
-const QString kStreets = QStringLiteral("STREETS");
 
 // Chains a handler after the one already set, so both run.
 template <class Handler, class Next>
@@ -90,7 +89,7 @@ void TKvGISView::connectOtherCommands()
 
 void TKvGISView::acRefreshLotsExecute()
 {
-    gis::Layer* layer = m_gis ? m_gis->layerByName(kLots) : nullptr;
+    gis::Layer* layer = m_gis ? m_gis->layerByName(KvLayer::Lots) : nullptr;
     if (!layer)
         return;
     // The scene's objects are found again by lot ID: their old record numbers mean nothing
@@ -103,7 +102,7 @@ void TKvGISView::acRefreshLotsExecute()
     MainView->suspendRepaint();
     try {
         ClearLayer(*layer, true);
-        KvLotsModule->GetStorage().LoadLayer(kLots, *layer);
+        KvLotsModule->GetStorage().LoadLayer(KvLayer::Lots, *layer);
     } catch (...) {
         MainView->resumeRepaint();
         RelinkLotsScene(ids);
@@ -115,7 +114,7 @@ void TKvGISView::acRefreshLotsExecute()
 
 void TKvGISView::RelinkLotsScene(const std::vector<int>& LotIDs)
 {
-    gis::Layer& layer = *m_gis->layerByName(kLots);
+    gis::Layer& layer = *m_gis->layerByName(KvLayer::Lots);
     std::unordered_map<int, int> recordOfId;
     for (int n = 1; n <= layer.recordCount(); ++n)
         if (layer.isLive(n))
@@ -220,11 +219,11 @@ void TKvGISView::acFindLotExecute()
 
 void TKvGISView::StreetFound(int)
 {
-    const gis::Layer* layer = m_gis ? m_gis->layerByName(kStreets) : nullptr;
+    const gis::Layer* layer = m_gis ? m_gis->layerByName(KvLayer::Streets) : nullptr;
     if (!layer || !m_streetsFinder)
         return;
     const int uid = m_streetsFinder->UID();
-    MainView->addToSelection(kStreets, uid);
+    MainView->addToSelection(KvLayer::Streets, uid);
     if (!layer->isLive(uid))
         return;
     if (const std::unique_ptr<gis::Entity> entity = layer->loadEntity(uid)) {
@@ -244,7 +243,7 @@ void TKvGISView::LotFound(int Value)
     }
     if (!m_lotFinder->Found())
         m_lotsScene->Clear(false);
-    gis::Layer* layer = m_gis ? m_gis->layerByName(kLots) : nullptr;
+    gis::Layer* layer = m_gis ? m_gis->layerByName(KvLayer::Lots) : nullptr;
     const int recNo = layer ? layer->findById(Value) : 0;
     if (recNo == 0)
         return;

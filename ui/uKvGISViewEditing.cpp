@@ -21,19 +21,16 @@
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvEzScene.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvLayerNames.h"
+#include "map/uKvMapColours.h"
 #include "ui/uDBGrid.h"
 #include "ui/uKvGISView.h"
 #include <QTreeWidget>
 
 namespace {
 
-const QString kLots = QStringLiteral("LOTS");
-const QString kBlocks = QStringLiteral("CADASTRAL_BLOCKS");
 const QString kBlockNameRow = QStringLiteral("Номер квартала");
 
-constexpr gis::Colour kGreen = 0x008000;
-constexpr gis::Colour kBlue = 0xFF0000;
-constexpr gis::Colour kRed = 0x0000FF;
 
 using MB = forms::MessageBox;
 
@@ -200,11 +197,11 @@ void TKvGISView::EndEditing()
 void TKvGISView::CommitNewLot(const gis::Vector& Points)
 {
     gis::Polygon lot(Points);
-    SetEntityPenColor(lot, kGreen);
+    SetEntityPenColor(lot, KvColour::Green);
     // A failed save writes nothing: the mode stays open.
-    KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+    KvLotsModule->GetStorage().SaveEntity(KvLayer::Lots, lot);
     try {
-        gis::Layer& layer = *m_gis->layerByName(kLots);
+        gis::Layer& layer = *m_gis->layerByName(KvLayer::Lots);
         const int recNo = layer.add(lot);
         const int index = m_lotsScene->AddFromLayer(QStringLiteral("Новый участок"), recNo, layer, {});
         m_lotsScene->SelectedIndex = index;
@@ -242,10 +239,10 @@ void TKvGISView::CommitAddContour(const gis::Vector& Points)
     const std::unique_ptr<gis::Entity> copy = object->CopyEntity();
     auto& lot = dynamic_cast<gis::VectorEntity&>(*copy);
     AddEntityPart(lot, Points);
-    SetEntityPenColor(lot, kGreen);
-    KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+    SetEntityPenColor(lot, KvColour::Green);
+    KvLotsModule->GetStorage().SaveEntity(KvLayer::Lots, lot);
     try {
-        m_gis->layerByName(kLots)->replace(object->ID, lot);
+        m_gis->layerByName(KvLayer::Lots)->replace(object->ID, lot);
         KvLotsModule->AddContour(lot.id());
         m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
         m_gis->repaintViews();
@@ -273,10 +270,10 @@ void TKvGISView::CommitEditContour(const gis::Vector& Points)
         ReplaceEntityPart(lot, SelectedContourNumber() - 1, Points);
     else
         lot.setPoints(Points);
-    KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+    KvLotsModule->GetStorage().SaveEntity(KvLayer::Lots, lot);
     try {
-        m_gis->layerByName(kLots)->replace(recNo, lot);
-        const int index = m_lotsScene->IndexOfEntity(kLots, recNo);
+        m_gis->layerByName(KvLayer::Lots)->replace(recNo, lot);
+        const int index = m_lotsScene->IndexOfEntity(KvLayer::Lots, recNo);
         m_lotsScene->ReloadObject(index);
         m_lotsScene->SelectedIndex = index;
         KvLotsModule->EditLot(recNo);
@@ -305,13 +302,13 @@ bool TKvGISView::CommitBlock(const gis::Vector& Points)
         ListEditor->setFocus();
         return false;
     }
-    gis::Layer& layer = *m_gis->layerByName(kBlocks);
+    gis::Layer& layer = *m_gis->layerByName(KvLayer::CadastralBlocks);
     if (EditMode == 4) {
         TEzCadastralBlockEntity block(Points);
         CloseContour(block);
         block.SetBlockName(name);
-        SetEntityPenColor(block, kBlue);
-        block.LabelFont().setColour(kBlue);
+        SetEntityPenColor(block, KvColour::Blue);
+        block.LabelFont().setColour(KvColour::Blue);
         // A failed write leaves the map as it was.
         KvCadastralBlocksModule->InsertBlock(block);
         ListEditor->clear();
@@ -379,7 +376,7 @@ void TKvGISView::DeleteCurrentLot()
     if (!object || !object->Entity)
         return;
     const gis::Box extent = object->Entity->extent();
-    KvLotsModule->GetStorage().DeleteEntity(kLots, *object->Entity);
+    KvLotsModule->GetStorage().DeleteEntity(KvLayer::Lots, *object->Entity);
     m_lotsScene->Delete(m_lotsScene->SelectedIndex, true);
     MainView->repaintRect(extent);
     RebuildLotTree(0);
@@ -395,9 +392,9 @@ void TKvGISView::acDeleteLotContourExecute()
         const std::unique_ptr<gis::Entity> copy = object->CopyEntity();
         auto& lot = dynamic_cast<gis::VectorEntity&>(*copy);
         DeleteEntityPart(lot, index);
-        KvLotsModule->GetStorage().SaveEntity(kLots, lot);
+        KvLotsModule->GetStorage().SaveEntity(KvLayer::Lots, lot);
         KvDeleteContourSign(lot.id(), index);
-        m_gis->layerByName(kLots)->replace(object->ID, lot);
+        m_gis->layerByName(KvLayer::Lots)->replace(object->ID, lot);
         m_lotsScene->ReloadObject(m_lotsScene->SelectedIndex);
         MainView->repaint();
         RebuildLotTree(5);
@@ -466,6 +463,6 @@ void TKvGISView::MainViewEndRepaint(QPainter& Painter)
         outline = std::make_unique<gis::Polyline>(*points);
     else
         outline = std::make_unique<gis::Polygon>(*points);
-    SetEntityPenColor(*outline, kRed);
+    SetEntityPenColor(*outline, KvColour::Red);
     MainView->drawTemporary(Painter, *outline);
 }

@@ -16,6 +16,7 @@
 #include "kit/gis/AddEntityAction.h"
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/DrawBox.h"
+#include "map/uKvMapColours.h"
 #include "ui/uDBGrid.h"
 #include "ui/uKvGISView.h"
 #include "ui/uKvLayerSideBar.h"
@@ -383,7 +384,7 @@ void TKvGISView::setupMapView()
     MainView = new gis::DrawBox(MapSplitter);
     MainView->setObjectName(QStringLiteral("MainView"));
     MainView->setShowHints(true);
-    MainView->setRubberBandColour(0x0000FF);
+    MainView->setRubberBandColour(KvColour::RubberBand);
     MainView->setXorMode(true);
     MainView->setBlinkCount(2);
     MainView->showMapExtents = false;

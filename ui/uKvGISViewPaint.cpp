@@ -2,13 +2,11 @@
 #include "kit/gis/Entity.h"
 #include "kit/gis/PolyEntities.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvLayerNames.h"
+#include "map/uKvMapColours.h"
 
 namespace {
 
-constexpr gis::Colour kRed = 0x0000FF;
-constexpr gis::Colour kGreen = 0x008000;
-constexpr gis::Colour kWhite = 0xFFFFFF;
-constexpr gis::Colour kGrey = 0x666666;
 constexpr std::uint8_t kSolid = 1;
 constexpr std::uint8_t kHighlight = 4;
 
@@ -28,21 +26,21 @@ void paintHighlightedLot(const TKvSelectionPaint& state, gis::Polygon& lot, gis:
     const int contours = int(lot.outlines().size());
     if (state.ContourNumber > 0 && contour < contours) {
         std::unique_ptr<gis::Entity> selected = GetPartEntity(lot, contour);
-        setPen(*selected, kRed, kHighlight);
+        setPen(*selected, KvColour::Red, kHighlight);
         const gis::Entity& drawn = extras.at(extras.add(std::move(selected)));
-        AddVertexSquares(extras, drawn, kRed, side);
+        AddVertexSquares(extras, drawn, KvColour::Red, side);
         if (contours < 2)
             return;
         auto rest = std::make_unique<gis::Polygon>(lot);
         DeleteEntityPart(*rest, contour);
-        setPen(*rest, kGreen, kHighlight);
+        setPen(*rest, KvColour::Green, kHighlight);
         const gis::Entity& others = extras.at(extras.add(std::move(rest)));
-        AddVertexSquares(extras, others, kGreen, side);
-        setPen(lot, kWhite, kSolid);
+        AddVertexSquares(extras, others, KvColour::Green, side);
+        setPen(lot, KvColour::White, kSolid);
         return;
     }
-    setPen(lot, kRed, kHighlight);
-    AddVertexSquares(extras, lot, kRed, side);
+    setPen(lot, KvColour::Red, kHighlight);
+    AddVertexSquares(extras, lot, KvColour::Red, side);
 }
 
 } // namespace
@@ -50,16 +48,16 @@ void paintHighlightedLot(const TKvSelectionPaint& state, gis::Polygon& lot, gis:
 bool KvPaintSelection(const TKvSelectionPaint& State, const QString& LayerName, int RecNo, gis::Entity& Entity,
                       gis::EntityList& Extras)
 {
-    if (LayerName == QLatin1String("LOTS")) {
+    if (LayerName == KvLayer::Lots) {
         if (Entity.kind() != gis::Kind::Polygon)
             return true;
         auto& lot = static_cast<gis::Polygon&>(Entity);
         if (State.HighlightOn && RecNo == State.HighlightRecNo)
             paintHighlightedLot(State, lot, Extras);
         else
-            setPen(lot, kGreen, kSolid);
-    } else if (LayerName == QLatin1String("STREETS")) {
-        SetEntityPenColor(Entity, State.StreetOn && RecNo == State.StreetRecNo ? kRed : kGrey);
+            setPen(lot, KvColour::Green, kSolid);
+    } else if (LayerName == KvLayer::Streets) {
+        SetEntityPenColor(Entity, State.StreetOn && RecNo == State.StreetRecNo ? KvColour::Red : KvColour::Grey);
     }
     return true;
 }

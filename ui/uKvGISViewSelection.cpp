@@ -17,6 +17,7 @@
 #include "map/uKvEzActions.h"
 #include "map/uKvEzScene.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvLayerNames.h"
 #include "ui/uKvGISView.h"
 #include <QApplication>
 #include <QToolButton>
@@ -24,9 +25,6 @@
 
 namespace {
 
-const QString kLots = QStringLiteral("LOTS");
-const QString kBlocks = QStringLiteral("CADASTRAL_BLOCKS");
-const QString kStreets = QStringLiteral("STREETS");
 const QString kContour = QStringLiteral("Контур ");
 
 // Images of the small list by node kind.
@@ -103,18 +101,18 @@ void TKvGISView::PickAt(double X, double Y)
 {
     const gis::Point p{X, Y};
     const QString layer = CurrentLayerName();
-    if (layer == kLots)
+    if (layer == KvLayer::Lots)
         PickLots(p);
-    else if (layer == kBlocks)
+    else if (layer == KvLayer::CadastralBlocks)
         PickBlocks(p);
     PickStreets(p);
 }
 
 void TKvGISView::PickLots(const gis::Point& P)
 {
-    gis::Layer* layer = m_gis->layerByName(kLots);
+    gis::Layer* layer = m_gis->layerByName(KvLayer::Lots);
     std::vector<gis::DrawBox::Hit> hits;
-    MainView->pickAt(P, 0, kLots, &hits);
+    MainView->pickAt(P, 0, KvLayer::Lots, &hits);
     if (!layer || hits.empty())
         return;
     m_lotsScene->Clear(false);
@@ -129,9 +127,9 @@ void TKvGISView::PickLots(const gis::Point& P)
 
 void TKvGISView::PickBlocks(const gis::Point& P)
 {
-    gis::Layer* layer = m_gis->layerByName(kBlocks);
+    gis::Layer* layer = m_gis->layerByName(KvLayer::CadastralBlocks);
     std::vector<gis::DrawBox::Hit> hits;
-    MainView->pickAt(P, 0, kBlocks, &hits);
+    MainView->pickAt(P, 0, KvLayer::CadastralBlocks, &hits);
     if (!layer || hits.empty())
         return;
     m_blocksScene->Clear(false);
@@ -145,18 +143,18 @@ void TKvGISView::PickBlocks(const gis::Point& P)
 
 void TKvGISView::PickStreets(const gis::Point& P)
 {
-    const std::optional<gis::DrawBox::Hit> hit = MainView->pickAt(P, 2, kStreets);
+    const std::optional<gis::DrawBox::Hit> hit = MainView->pickAt(P, 2, KvLayer::Streets);
     if (!hit)
         return;
     MainView->clearSelection();
-    MainView->addToSelection(kStreets, hit->recNo);
+    MainView->addToSelection(KvLayer::Streets, hit->recNo);
 }
 
 void TKvGISView::MainViewBeforeSelect(const QString& LayerName, int RecNo, bool& CanSelect)
 {
     // The kit never marks selected objects itself: the painting of the selection does.
     CanSelect = false;
-    if (LayerName != kStreets)
+    if (LayerName != KvLayer::Streets)
         return;
     SelectedStreet.LayerName = LayerName;
     SelectedStreet.RecNo = RecNo;
@@ -274,7 +272,7 @@ void TKvGISView::LotNodeSelected(QTreeWidgetItem* Node)
         MarkLot();
         MainView->repaint();
         if (const TKvEzObject* lot = m_lotsScene->GetSelected())
-            MainView->blinkRecord(kLots, lot->ID);
+            MainView->blinkRecord(KvLayer::Lots, lot->ID);
         PointSet->close();
     } else if (Node->text(0).contains(kContour) && hasData(Node->parent())) {
         m_lotsScene->SelectedIndex = nodeData(Node->parent()) - 1;
@@ -305,7 +303,7 @@ void TKvGISView::BlockNodeSelected(QTreeWidgetItem* Node)
     SelectedStreet.On = false;
     ListEditor->insertRow(QStringLiteral("Номер квартала"), m_blocksScene->GetName(m_blocksScene->SelectedIndex));
     if (block)
-        MainView->blinkRecord(kBlocks, block->ID);
+        MainView->blinkRecord(KvLayer::CadastralBlocks, block->ID);
     if (QApplication::keyboardModifiers() & Qt::ControlModifier)
         acLocateCadastralBlockExecute();
 }
@@ -333,7 +331,7 @@ void TKvGISView::FillLotProperties()
     ListEditor->clear();
     if (!HighlightedLot.On)
         return;
-    const gis::Layer* layer = m_gis->layerByName(kLots);
+    const gis::Layer* layer = m_gis->layerByName(KvLayer::Lots);
     const std::unique_ptr<gis::Entity> entity = layer ? layer->loadEntity(HighlightedLot.RecNo) : nullptr;
     const std::optional<TKvLotSummary> lot = KvReadLotSummary(entity ? entity->id() : 0);
     if (!lot)
@@ -402,13 +400,13 @@ void TKvGISView::ZoomToBox(const gis::Box& box)
 void TKvGISView::acLocateLotExecute()
 {
     if (const TKvEzObject* lot = m_lotsScene->GetSelected())
-        ZoomToRecord(kLots, lot->ID);
+        ZoomToRecord(KvLayer::Lots, lot->ID);
 }
 
 void TKvGISView::acLocateCadastralBlockExecute()
 {
     if (const TKvEzObject* block = m_blocksScene->GetSelected())
-        ZoomToRecord(kBlocks, block->ID);
+        ZoomToRecord(KvLayer::CadastralBlocks, block->ID);
 }
 
 // --- painting and hints
@@ -421,7 +419,7 @@ bool TKvGISView::PaintHook(const QString& LayerName, int RecNo, gis::Entity& Ent
     state.StreetOn = SelectedStreet.On;
     state.StreetRecNo = SelectedStreet.RecNo;
     // Only the highlighted lot needs the contour and the scale.
-    if (state.HighlightOn && RecNo == state.HighlightRecNo && LayerName == kLots) {
+    if (state.HighlightOn && RecNo == state.HighlightRecNo && LayerName == KvLayer::Lots) {
         state.ContourNumber = SelectedContourNumber();
         state.ScaleValue = MainView->scaleValue();
     }
@@ -443,9 +441,9 @@ TKvSelectionPaint TKvGISView::SelectionPaintState() const
 void TKvGISView::MainViewShowHint(const QString& LayerName, int RecNo, QString& Text, bool& Show)
 {
     Show = false;
-    if (!isActiveWindow() || Measuring || LayerName != kLots)
+    if (!isActiveWindow() || Measuring || LayerName != KvLayer::Lots)
         return;
-    const gis::Layer* layer = m_gis->layerByName(kLots);
+    const gis::Layer* layer = m_gis->layerByName(KvLayer::Lots);
     const std::unique_ptr<gis::Entity> entity = layer ? layer->loadEntity(RecNo) : nullptr;
     Text = KvLotsModule->LotHint(entity ? entity->id() : -1);
     Show = !Text.isEmpty();
@@ -456,9 +454,9 @@ bool TKvGISView::ApplicationShowHint(QWidget* Widget, const QPoint& GlobalPositi
     if (!m_gis || Widget != MainView)
         return true;
     const QPoint local = MainView->mapFromGlobal(GlobalPosition);
-    if (!MainView->rect().contains(local) || CurrentLayerName() != kLots)
+    if (!MainView->rect().contains(local) || CurrentLayerName() != KvLayer::Lots)
         return true;
-    const std::optional<gis::DrawBox::Hit> hit = MainView->pickAt(MainView->toMap(local), 0, kLots);
+    const std::optional<gis::DrawBox::Hit> hit = MainView->pickAt(MainView->toMap(local), 0, KvLayer::Lots);
     if (!hit)
         return true;
     bool show = false;

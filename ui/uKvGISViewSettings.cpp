@@ -11,6 +11,7 @@
 #include "kit/gis/DrawBox.h"
 #include "kit/gis/Map.h"
 #include "map/uCommonUtils.h"
+#include "map/uKvLayerNames.h"
 #include "ui/uDBGrid.h"
 #include "ui/uKvGISView.h"
 #include "ui/uKvLayerSideBar.h"
@@ -107,7 +108,7 @@ void TKvGISView::RestoreCurrentLayer()
 {
     QString name = settings().ReadValue(kView, QStringLiteral("last_layer")).toString();
     if (name.isEmpty())
-        name = QStringLiteral("LOTS");
+        name = KvLayer::Lots;
     if (!m_gis || !m_gis->layerByName(name))
         return;
     m_gis->setCurrentLayer(name);

@@ -13,6 +13,7 @@
 #include "kit/gis/PolyEntities.h"
 #include "map/uCommonUtils.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvLayerNames.h"
 #include "ui/uKvContourParams.h"
 #include "ui/uKvLotCalculations.h"
 #include "ui/uKvLotInfoView.h"
@@ -206,7 +207,7 @@ void TKvLotInfoForm::acLotAreaCalcExecute()
 
 void TKvLotInfoForm::acLotNomenCalcExecute()
 {
-    const gis::Layer* sheets = m_lot && LotView->map() ? LotView->map()->layerByName(QStringLiteral("NET500")) : nullptr;
+    const gis::Layer* sheets = m_lot && LotView->map() ? LotView->map()->layerByName(KvLayer::Net500) : nullptr;
     if (!sheets)
         return;
     LotView->suspendRepaint();
@@ -217,7 +218,7 @@ void TKvLotInfoForm::acLotNomenCalcExecute()
 void TKvLotInfoForm::butCalcCadastralBlockNumberClick()
 {
     const gis::Layer* blocks =
-        m_lot && LotView->map() ? LotView->map()->layerByName(QStringLiteral("CADASTRAL_BLOCKS")) : nullptr;
+        m_lot && LotView->map() ? LotView->map()->layerByName(KvLayer::CadastralBlocks) : nullptr;
     if (!blocks)
         return;
     const TKvLotBlock block = FindLotBlock(*blocks, *m_lot);

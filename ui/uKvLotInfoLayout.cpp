@@ -10,6 +10,7 @@
 #include "kit/forms/widgets/ElidingDelegate.h"
 #include "kit/forms/widgets/MessageBox.h"
 #include "kit/gis/DrawBox.h"
+#include "map/uKvMapColours.h"
 #include "ui/uKvDialogButtons.h"
 #include "ui/uKvLotInfoView.h"
 #include <QFrame>
@@ -412,10 +413,10 @@ QWidget* TKvLotInfoForm::CreateContoursPage()
     lotGrid.visible = true;
     lotGrid.stepX = 250;
     lotGrid.stepY = 250;
-    lotGrid.colour = 0x000080; // maroon
+    lotGrid.colour = KvColour::Maroon;
     lotGrid.style = gis::ViewGrid::Style::Crosses;
     LotView->setGrid(lotGrid);
-    LotView->setRubberBandColour(0x0000FF); // red
+    LotView->setRubberBandColour(KvColour::RubberBand);
     LotView->setXorMode(true);
     panelLayout->addWidget(LotView);
 

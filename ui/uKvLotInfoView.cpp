@@ -1,4 +1,5 @@
 #include "ui/uKvLotInfoView.h"
+#include "map/uKvLayerNames.h"
 #include "ui/uKvFieldTexts.h"
 #include "app/uKvCommon.h"
 #include "app/uKvModal.h"
@@ -129,7 +130,7 @@ bool TKvLotInfoForm::Execute(gis::Map& GIS, gis::CmdLine& CmdLine, int RecNo)
 {
     if (!m_transaction)
         throw std::logic_error("TKvLotInfoForm::Execute: the card has no transaction");
-    const gis::Layer* lots = GIS.layerByName(QStringLiteral("LOTS"));
+    const gis::Layer* lots = GIS.layerByName(KvLayer::Lots);
     std::unique_ptr<gis::Entity> lot = lots ? lots->loadEntity(RecNo) : nullptr;
     if (!dynamic_cast<gis::VectorEntity*>(lot.get()))
         throw forms::Error(QStringLiteral("В слое LOTS нет участка с номером записи %1").arg(RecNo));

@@ -9,13 +9,12 @@
 #include "kit/gis/Map.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvEzScene.h"
+#include "map/uKvLayerNames.h"
 #include "reports/uKvParams.h"
 #include <QStringList>
 
 namespace {
 
-const QString kLotsLayer = QStringLiteral("LOTS");
-const QString kBlocksLayer = QStringLiteral("CADASTRAL_BLOCKS");
 
 // pkPath: the templates folder as stored, followed directly by the file name.
 struct TemplateFile {
@@ -132,7 +131,7 @@ int KvCurrentLotID(const TKvReportSources& Sources)
 {
     if (!Sources.CurrentLot || !Sources.GIS)
         return -1;
-    const gis::Layer* lots = Sources.GIS->layerByName(kLotsLayer);
+    const gis::Layer* lots = Sources.GIS->layerByName(KvLayer::Lots);
     const gis::Entity* entity = lots ? lots->entityAt(Sources.CurrentLot->ID) : nullptr;
     return entity ? entity->id() : -1;
 }
@@ -173,7 +172,7 @@ void KvGetReportObject(const TKvReportSources& Sources, const QString& Name, std
         return;
     const QString blockName =
         Sources.Lots->LotValue(KvCurrentLotID(Sources), QStringLiteral("KADASTR_PLAN_NUMBER")).toString();
-    const gis::Layer* blocks = Sources.GIS->layerByName(kBlocksLayer);
+    const gis::Layer* blocks = Sources.GIS->layerByName(KvLayer::CadastralBlocks);
     if (!blocks)
         return;
     for (int n = 1; n <= blocks->recordCount(); ++n) {

@@ -5,6 +5,7 @@
 #include "kit/gis/Map.h"
 #include "kit/gis/TextEntity.h"
 #include "map/uKvAdditionalEntities.h"
+#include "map/uKvLayerNames.h"
 #include "ui/uKvNomen2000.h"
 #include "ui/uKvNomen500.h"
 #include <memory>
@@ -37,7 +38,7 @@ std::unique_ptr<TKvNomen2000Form> makePicker(TKvSheetScale scale, QWidget* owner
 
 QString SheetLayerName(TKvSheetScale scale)
 {
-    return scale == TKvSheetScale::Sheet500 ? QStringLiteral("NET500") : QStringLiteral("NET2000");
+    return scale == TKvSheetScale::Sheet500 ? KvLayer::Net500 : KvLayer::Net2000;
 }
 
 int FindSheetRecord(const gis::Layer& layer, const QString& name)

@@ -74,6 +74,13 @@ struct Box {
 // Colour numbers hold red in the lowest byte ($00BBGGRR).
 using Colour = std::uint32_t;
 
+// A colour by its red, green and blue parts, for code that should not know the byte order.
+struct Rgb {
+    constexpr explicit Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) : r(red), g(green), b(blue) {}
+    constexpr operator Colour() const { return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16); }
+    std::uint8_t r, g, b;
+};
+
 inline QColor toQColor(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 inline Colour fromQColor(const QColor& c)
 {

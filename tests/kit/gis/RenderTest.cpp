@@ -50,6 +50,27 @@ struct Canvas {
 
 } // namespace
 
+TEST(Renderer, ColoursByTheirPartsDrawInThosePartsOnScreen)
+{
+    struct Case {
+        Rgb rgb;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {Rgb(255, 0, 0), QColor(255, 0, 0)},
+        {Rgb(0, 0, 255), QColor(0, 0, 255)},
+        {Rgb(0, 128, 0), QColor(0, 128, 0)},
+        {Rgb(18, 52, 86), QColor(18, 52, 86)},
+    };
+    for (const Case& c : cases) {
+        Map map;
+        map.createLayer(QStringLiteral("L"), LayerKind::Secondary)->add(filled(0, 0, 20, 10, c.rgb));
+        Canvas canvas;
+        canvas.render(map);
+        EXPECT_EQ(canvas.image.pixelColor(100, 50), c.shown) << c.shown.name().toStdString();
+    }
+}
+
 TEST(Renderer, DrawsLayersBottomUpWithYUp)
 {
     Map map;
