@@ -54,6 +54,7 @@ void TKvReportOutput::Open(office::DocumentServer& Server, const QString& Templa
 {
     m_openedExisting = false;
     m_written = false;
+    m_kept.clear();
     if (QFileInfo::exists(m_doc)) {
         const auto answer = forms::MessageBox::show(
             QStringLiteral("Файл %1 уже существует.\rОткрыть имеющийся файл?\r"
@@ -70,8 +71,14 @@ void TKvReportOutput::Open(office::DocumentServer& Server, const QString& Templa
         // The old output goes only when a new one can be made from the template.
         if (!QFileInfo(TemplateFile).isFile())
             throw forms::Error(QStringLiteral("Файл шаблона %1 не найден!").arg(TemplateFile));
-        if (!QFile::remove(m_doc))
+        // The old output is kept aside under a hidden name until this run has made its
+        // document: a save that fails (a full disk) or a fill that fails puts it back.
+        const QFileInfo info(m_doc);
+        const QString kept = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".old");
+        QFile::remove(kept);
+        if (!info.isFile() || !QFile::rename(m_doc, kept))
             throw forms::Error(QStringLiteral("Невозможно удалить файл \r%1").arg(m_doc));
+        m_kept = kept;
     } else if (!QFileInfo(TemplateFile).isFile()) {
         throw forms::Error(QStringLiteral("Файл шаблона %1 не найден!").arg(TemplateFile));
     }
@@ -83,9 +90,26 @@ void TKvReportOutput::Open(office::DocumentServer& Server, const QString& Templa
 
 void TKvReportOutput::RemoveUnfinished() noexcept
 {
-    if (m_written && QFileInfo(m_doc).isFile())
-        QFile::remove(m_doc);
+    if (m_written) {
+        if (QFileInfo(m_doc).isFile())
+            QFile::remove(m_doc);
+        // The office's lock file of this run's document, left behind when the office could
+        // not save it (a full disk): the document is closed, the lock would only stand in the
+        // way of the next open.
+        const QFileInfo info(m_doc);
+        QFile::remove(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + QLatin1Char('#'));
+    }
     m_written = false;
+    if (!m_kept.isEmpty() && !QFileInfo::exists(m_doc))
+        QFile::rename(m_kept, m_doc);
+    m_kept.clear();
+}
+
+void TKvReportOutput::Finish() noexcept
+{
+    if (!m_kept.isEmpty())
+        QFile::remove(m_kept);
+    m_kept.clear();
 }
 
 void KvShowDocument(office::DocumentServer& Server)
@@ -101,6 +125,7 @@ void KvRunOfficeSteps(office::DocumentServer* const& Server, TKvReportOutput& Ou
     try {
         for (const auto& step : Steps)
             step();
+        Output.Finish();
     } catch (...) {
         if (Server)
             Server->quit();

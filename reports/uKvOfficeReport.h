@@ -34,20 +34,25 @@ public:
 
     // Opens the output in the server. When it exists, asks "Файл %s уже существует. ..."
     // (Yes/No/Cancel, caption "Внимание!", warning icon): Cancel aborts silently, Yes opens
-    // the existing file unchanged, No deletes it ("Невозможно удалить файл \r%s" when it
-    // cannot be) and takes the template. The template is opened and saved as the output;
-    // a missing template throws before any existing output is deleted.
+    // the existing file unchanged, No replaces it ("Невозможно удалить файл \r%s" when it
+    // cannot be moved aside) and takes the template. The template is opened and saved as the
+    // output; a missing template throws before any existing output is touched. The replaced
+    // output is kept aside until Finish, so a run that fails gives it back.
     void Open(office::DocumentServer& Server, const QString& TemplateFile);
     // True when Open took the existing file (the operator's Yes).
     bool OpenedExisting() const { return m_openedExisting; }
 
-    // Removes what this run wrote under the output name (after its document was closed).
+    // Removes what this run wrote under the output name (after its document was closed) and
+    // puts back the output it replaced.
     void RemoveUnfinished() noexcept;
+    // The run made its document: the output it replaced is gone for good.
+    void Finish() noexcept;
 
 private:
     QString m_doc;
     bool m_openedExisting = false;
     bool m_written = false;
+    QString m_kept; // the replaced output, moved aside until Finish
 };
 
 // Shows the server's window when hidden and brings its document to the front.
@@ -55,7 +60,7 @@ void KvShowDocument(office::DocumentServer& Server);
 
 // Runs the steps of an office report in order. When one fails: the server (when one was
 // made) is told to quit, which closes only the documents it opened, the output written by
-// this run is removed, and the failure passes on unchanged.
+// this run is removed, the output it replaced put back, and the failure passes on unchanged.
 void KvRunOfficeSteps(office::DocumentServer* const& Server, TKvReportOutput& Output,
                       std::initializer_list<std::function<void()>> Steps);
 

@@ -9,6 +9,7 @@
 #include "kit/office/FakeOffice.h"
 #include "kit/office/LibreOffice.h"
 #include "reports/uKvOfficeReport.h"
+#include "tests/support/ScratchMounts.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,12 @@ const Kind kinds[] = {
     {9, "REPORT_TEMPLATE_EXCEL_COORDS", "Координаты - ", ".xls", false},
 };
 
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The processes of the office that listens on this pipe (the office the test run started).
 std::vector<pid_t> officeProcesses(const QString& pipe)
 {
@@ -59,6 +66,13 @@ protected:
         const QString address = GetParam().trims ? KvTrimBlanks(raw) : raw;
         return lotFolder(address) + QString::fromUtf8(GetParam().prefix) + LotFolderName(address)
             + QString::fromLatin1(GetParam().extension);
+    }
+    // An earlier output of the operator's under the output name.
+    bool writeOutput(const QByteArray& bytes) const
+    {
+        QFile existing(output());
+        return QDir().mkpath(QFileInfo(existing).absolutePath()) && existing.open(QIODevice::WriteOnly)
+            && existing.write(bytes) == bytes.size();
     }
     bool word() const { return QString::fromLatin1(GetParam().extension) == QLatin1String(".doc"); }
     size_t made() const { return word() ? servers.words.size() : servers.calcs.size(); }
@@ -152,6 +166,55 @@ TEST_P(OfficeFaults, AHostFailureDuringTheFillClosesOnlyTheReportsDocumentAndRem
     }
     EXPECT_TRUE(mine->isAlive());
     mine->quit();
+}
+
+// The operator answered No to replace an output, and the run fails: the old output is back
+// under its name, with its bytes, and nothing else is left in the lot's folder.
+TEST_P(OfficeFaults, AFullDiskKeepsTheReplacedOutputAndSaysSo)
+{
+    testmounts::SmallTmpfs disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    (*m_settings)->WriteValue(QStringLiteral("COMMON"), QStringLiteral("REPORT_PATH"), disk.path());
+    reportRoot = disk.path();
+    const QString out = output();
+    ASSERT_TRUE(writeOutput("the operator's earlier output"));
+    disk.fill();
+
+    answer = forms::MessageBox::Result::No;
+    const QString result = run(GetParam().type);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Невозможно сохранить документ ") + out)) << result.toStdString();
+    EXPECT_EQ(bytesOf(out), QByteArray("the operator's earlier output"));
+    EXPECT_EQ(QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QFileInfo(out).fileName()});
+    ASSERT_EQ(made(), 1u);
+    EXPECT_FALSE(lastAlive());
+}
+
+TEST_P(OfficeFaults, AFillThatFailsGivesTheReplacedOutputBack)
+{
+    if (GetParam().type == 9)
+        GTEST_SKIP() << "the spreadsheet asks the host for nothing while it fills";
+    const QString out = output();
+    ASSERT_TRUE(writeOutput("old"));
+    onParam = [](const QString& name) {
+        if (name == QLatin1String("AREA") || name == QLatin1String("LOT_ID"))
+            throw forms::Error(QStringLiteral("Сбой запроса к базе данных"));
+    };
+    answer = forms::MessageBox::Result::No;
+    EXPECT_EQ(run(GetParam().type), QStringLiteral("Сбой запроса к базе данных"));
+    EXPECT_EQ(bytesOf(out), QByteArray("old"));
+    EXPECT_EQ(QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QFileInfo(out).fileName()});
+
+    // A run that succeeds replaces it for good, leaving no kept copy; beside the output only
+    // the office's lock file of the document it holds open for the operator.
+    onParam = nullptr;
+    EXPECT_EQ(run(GetParam().type), QString());
+    EXPECT_NE(bytesOf(out), QByteArray("old"));
+    const QString name = QFileInfo(out).fileName();
+    EXPECT_EQ(QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral(".~lock.") + name + u'#', name}));
 }
 
 INSTANTIATE_TEST_SUITE_P(OfficeReports, OfficeFaults, ::testing::ValuesIn(kinds),
