@@ -95,6 +95,8 @@ protected:
         window = qobject_cast<TKvMapReportPreviewForm*>(plan->PreviewForm.data());
         ASSERT_NE(window, nullptr);
     }
+    // The window's DXF export of the plan read back and compared with the lot and the page.
+    void checkDxf(int LotId);
     TKvLotObjectMapReport* plan = nullptr;
     TKvMapReportPreviewForm* window = nullptr;
 };
@@ -358,16 +360,38 @@ std::vector<gis::Point> openRing(std::vector<gis::Point> Points)
     return Points;
 }
 
-// The preview window's DXF command on the plan, read back by GDAL: every contour of the lot at
-// its map coordinates seen through the page's viewport, and the table's texts.
+// The rings of a polygon, each as stored.
+std::vector<std::vector<gis::Point>> rings(const gis::Polygon& Polygon)
+{
+    std::vector<int> starts(Polygon.parts().begin(), Polygon.parts().end());
+    if (starts.empty())
+        starts.push_back(0);
+    starts.push_back(Polygon.points().count());
+    std::vector<std::vector<gis::Point>> result;
+    for (std::size_t part = 0; part + 1 < starts.size(); ++part) {
+        result.emplace_back();
+        for (int i = starts[part]; i < starts[part + 1]; ++i)
+            result.back().push_back(Polygon.points()[i]);
+    }
+    return result;
+}
+
+// The preview window's DXF command on the plan of a demo lot, read back by GDAL: every contour
+// of the lot at its map coordinates seen through the page's viewport, and the table's titles,
+// cells and the scale text.
 TEST_F(MainWindowLotPlan, TheLotPlansDxfHoldsTheLotOutlineAtItsPagePlaceAndTheTableTexts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
         GTEST_SKIP() << "gdal-bin missing";
     const int lotId = lotWithOwners();
     ASSERT_NO_FATAL_FAILURE(openPlan(lotId));
+    checkDxf(lotId);
+    closePlans();
+}
 
-    const QString path = testFolder + QStringLiteral("/plan.dxf");
+void MainWindowLotPlan::checkDxf(int LotId)
+{
+    const QString path = testFolder + QStringLiteral("/plan-%1.dxf").arg(LotId);
     forms::FileDialog::ResponderScope files(
         [&](const forms::FileDialog::Request&) -> std::optional<QString> { return path; });
     window->AutoCADDXF1->trigger();
@@ -383,16 +407,12 @@ TEST_F(MainWindowLotPlan, TheLotPlansDxfHoldsTheLotOutlineAtItsPagePlaceAndTheTa
     const auto placed = [&](const gis::Point& P) {
         return gis::Point{v.pageTopLeft().x + (P.x - w.x1) * k, v.pageTopLeft().y + (P.y - w.y2) * k};
     };
-    std::unique_ptr<gis::Entity> lot = lots().loadEntity(lots().findById(lotId));
-    const auto& polygon = static_cast<const gis::Polygon&>(*lot);
-    std::vector<int> starts(polygon.parts().begin(), polygon.parts().end());
-    if (starts.empty())
-        starts.push_back(0);
-    starts.push_back(polygon.points().count());
-    for (std::size_t part = 0; part + 1 < starts.size(); ++part) {
+    std::unique_ptr<gis::Entity> lot = lots().loadEntity(lots().findById(LotId));
+    const auto contours = rings(static_cast<const gis::Polygon&>(*lot));
+    for (std::size_t part = 0; part < contours.size(); ++part) {
         std::vector<gis::Point> expected;
-        for (int i = starts[part]; i < starts[part + 1]; ++i)
-            expected.push_back(placed(polygon.points()[i]));
+        for (const gis::Point& p : contours[part])
+            expected.push_back(placed(p));
         expected = openRing(expected);
         const bool found = std::any_of(features.begin(), features.end(), [&](const dxflisting::Feature& f) {
             if (f.layer != u"REPORT" || !f.isPolyline())
@@ -400,12 +420,15 @@ TEST_F(MainWindowLotPlan, TheLotPlansDxfHoldsTheLotOutlineAtItsPagePlaceAndTheTa
             const std::vector<gis::Point> ring = openRing(f.points);
             return ring.size() == expected.size() && std::equal(ring.begin(), ring.end(), expected.begin(), near);
         });
-        EXPECT_TRUE(found) << "contour " << part << " of lot " << lotId;
+        EXPECT_TRUE(found) << "contour " << part << " of lot " << LotId;
     }
 
     const auto table = pageEntity(plan, QStringLiteral("COORD_TABLE"));
     ASSERT_NE(table, nullptr);
     const auto& t = static_cast<const gis::TableEntity&>(*table);
+    TkvPointsDataSet points;
+    points.LoadFromEntity(lot.get());
+    EXPECT_EQ(t.rowCount(), int(points.Rows().size()) - 1);
     const auto hasText = [&](const QString& Text) {
         return std::any_of(features.begin(), features.end(), [&](const dxflisting::Feature& f) { return f.isText() && f.text == Text; });
     };
@@ -417,7 +440,6 @@ TEST_F(MainWindowLotPlan, TheLotPlansDxfHoldsTheLotOutlineAtItsPagePlaceAndTheTa
                 EXPECT_TRUE(hasText(t.cell(r, c))) << r << "," << c << ": " << t.cell(r, c).toStdString();
             }
     EXPECT_TRUE(hasText(QStringLiteral("Масштаб 1:500")));
-    closePlans();
 }
 
 } // namespace
