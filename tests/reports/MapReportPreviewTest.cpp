@@ -18,6 +18,7 @@
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/Ruler.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -385,6 +386,22 @@ TEST_F(PreviewWindowTest, DraggingTheSelectionMovesItAndTellsTheReport)
     EXPECT_NE(box->pageLayer()->recordExtent(report->page.viewport), kept);
 }
 
+TEST_F(PreviewWindowTest, ExitDuringAMoveEndsTheCommandAndReleasesTheWindowWithItsReport)
+{
+    box->setView(gis::Box(0, -200, 200, 0));
+    click(pageOfMap(1065, 2005));
+    ASSERT_EQ(selected(), report->page.viewport);
+    window->acMove->trigger();
+    ASSERT_EQ(window->CmdLine->depth(), 1);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, pixelOf(pageOfMap(1065, 2005)));
+    bool destroyed = false;
+    report->destroyed = &destroyed;
+    window->acExit->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(destroyed);
+}
+
 TEST_F(PreviewWindowTest, EnterEditsTheSelectionWhenTheReportAllowsIt)
 {
     box->setView(gis::Box(0, -200, 200, 0));
@@ -527,6 +544,41 @@ TEST_F(PreviewWindowTest, PrintingThatCannotStartTellsTheKitsMessageAndTheWindow
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(words.contains(headerText())) << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("Масштаб 1:500"))) << words.toStdString();
+}
+
+TEST(ScaleDialog, OffersTheCommonScalesInBoldWithOkAsTheDefault)
+{
+    TKvScaleForm form;
+    EXPECT_EQ(form.objectName(), QStringLiteral("KvScaleForm"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Выбор масштаба"));
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("1 :"));
+    QStringList items;
+    for (int i = 0; i < form.ComboBox1->count(); ++i)
+        items << form.ComboBox1->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("100"), QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("2000 "),
+                         QStringLiteral("5000"), QStringLiteral("10000")}));
+    EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
+    for (QWidget* w : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.ComboBox1)}) {
+        EXPECT_TRUE(w->font().bold());
+        EXPECT_EQ(w->font().pixelSize(), 13);
+        EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
+    }
+    EXPECT_EQ(form.btnOk->text(), QStringLiteral("ОК"));
+    EXPECT_TRUE(form.btnOk->isDefault());
+    EXPECT_EQ(form.btnCancel->text(), QStringLiteral("Отмена"));
+
+    // Enter in the typed scale closes with OK.
+    double scale = 500;
+    TKvModalRunnerScope runner([](QDialog& dialog) {
+        auto& shown = dynamic_cast<TKvScaleForm&>(dialog);
+        shown.show();
+        shown.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(shown.ComboBox1->lineEdit(), QStringLiteral("250"));
+        QTest::keyClick(shown.ComboBox1->lineEdit(), Qt::Key_Return);
+        return dialog.result();
+    });
+    EXPECT_TRUE(ShowScaleDialog(scale));
+    EXPECT_EQ(scale, 250.0);
 }
 
 TEST(MapReportBase, TheBuilderChecksTheReportKindAndTheBaseFormAnswersNo)

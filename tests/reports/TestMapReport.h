@@ -31,7 +31,14 @@ public:
     std::vector<int> asked, sent;
     int updates = 0;
     int failOn = 0;
+    bool* destroyed = nullptr;   // set when the report is being destroyed
     gistest::SamplePage page;
+
+    void BeforeDestroy() override
+    {
+        if (destroyed)
+            *destroyed = true;
+    }
 
     void Prepare() override
     {
