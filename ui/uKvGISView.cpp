@@ -277,7 +277,7 @@ bool TKvGISView::CtrlClickOnSelectedNode(const QMouseEvent& Mouse)
     QTreeWidgetItem* node = TreeView->itemAt(Mouse.position().toPoint());
     if (!node || !node->isSelected())
         return false;
-    forms::Action* locate = GetTreeMode() == 2 ? acLocateCadastralBlock : acLocateLot;
+    forms::Action* locate = GetTreeMode() == TKvTreeMode::Blocks ? acLocateCadastralBlock : acLocateLot;
     locate->runUpdate();
     if (locate->isEnabled())
         locate->trigger();

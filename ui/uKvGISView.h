@@ -78,10 +78,10 @@ public:
     gis::Map* GIS() const { return m_gis; }
 
     // --- window state (the editing, point-entry and tool units read and write it)
-    int EditMode = 0;          // 0 none, 1 new lot, 2 add contour, 3 edit contour, 4 new block, 5 edit block
+    TKvEditMode EditMode = TKvEditMode::None;
     bool PointInput = false;   // an edit mode is open and the point grid accepts input
     bool Measuring = false;    // the measuring tool runs
-    int TreeMode = 0;          // 0 nothing, 1 lots, 2 cadastral blocks
+    TKvTreeMode TreeMode = TKvTreeMode::None;
     bool TreeEventsOn = true;  // off while the tree is rebuilt
     bool GoToAllowed = true;   // both navigation edits hold integers
     struct {
@@ -172,9 +172,9 @@ public:
     void GoToPoint();
 
     // --- TKvActionContext
-    int GetEditMode() const override { return EditMode; }
+    TKvEditMode GetEditMode() const override { return EditMode; }
     bool GetPointInput() const override { return PointInput; }
-    int GetTreeMode() const override { return TreeMode; }
+    TKvTreeMode GetTreeMode() const override { return TreeMode; }
     bool HasCurrentLot() const override;
     bool HasCurrentBlock() const override;
     bool IsContourNodeSelected() const override { return SelectedContourNumber() > 0; }

@@ -52,7 +52,7 @@ const Spec specs[] = {
      "Закончить работу", 0, R::imgExit, 0, always},
     {&TKvGISViewActions::acMeasure, "acMeasure", List::Main, "Common", "Измерения",
      "Измерения|Закончить измерения", "Измерения", 0, R::imgMeasure, 0,
-     [](const TKvActionContext& c) { return c.GetEditMode() == 0; }},
+     [](const TKvActionContext& c) { return c.GetEditMode() == TKvEditMode::None; }},
     {&TKvGISViewActions::acAerial, "acAerial", List::Main, "Common", "Видовое окно", "", nullptr,
      0, R::imgAerial, 0, always},
     {&TKvGISViewActions::acRefreshLots, "acRefreshLots", List::Main, "Common", "Обновить участки",
@@ -79,33 +79,33 @@ const Spec specs[] = {
     {&TKvGISViewActions::acDeleteLot, "acDeleteLot", List::Main, "Object", "Удалить участок", "Уничтожить участок",
      "Удалить участок", 0, R::imgDelete, 0,
      [](const TKvActionContext& c) {
-         return c.GetTreeMode() == 1 && c.HasCurrentLot() && !c.GetPointInput() && c.CurrentLayerName() == KvLayer::Lots;
+         return c.GetTreeMode() == TKvTreeMode::Lots && c.HasCurrentLot() && !c.GetPointInput() && c.CurrentLayerName() == KvLayer::Lots;
      }},
     {&TKvGISViewActions::acViewLotData, "acViewLotData", List::Main, "Object", "Информация по участку",
      "Данные по участку...", "Информация по участку", 0, R::imgViewObject, 0,
      [](const TKvActionContext& c) { return c.HasCurrentLot(); }},
     {&TKvGISViewActions::acLocateLot, "acLocateLot", List::Main, "Object", "Показать участок на карте",
      "Показать участок\r\n(Ctrl+L)", "Показать участок на карте", (Qt::CTRL | Qt::Key_L).toCombined(),
-     R::imgLocate, 0, [](const TKvActionContext& c) { return c.GetTreeMode() == 1 && c.HasCurrentLot(); }},
+     R::imgLocate, 0, [](const TKvActionContext& c) { return c.GetTreeMode() == TKvTreeMode::Lots && c.HasCurrentLot(); }},
     {&TKvGISViewActions::acNewCadastralBlock, "acNewCadastralBlock", List::Main, "Object",
      "Новый кадастровый квартал", "Новый кадастровый квартал", nullptr, 0, R::imgNewObject, 0,
      [](const TKvActionContext& c) { return !c.GetPointInput() && c.CurrentLayerName() == KvLayer::CadastralBlocks; }},
     {&TKvGISViewActions::acEditCadastralBlock, "acEditCadastralBlock", List::Main, "Object",
      "Редактировать кадастровый квартал", "Редактировать кадастровый квартал", nullptr, 0, R::imgEdit, 0,
      [](const TKvActionContext& c) {
-         return c.GetTreeMode() == 2 && c.IsTreeNodeSelected() && !c.GetPointInput()
+         return c.GetTreeMode() == TKvTreeMode::Blocks && c.IsTreeNodeSelected() && !c.GetPointInput()
              && c.CurrentLayerName() == KvLayer::CadastralBlocks;
      }},
     {&TKvGISViewActions::acDeleteCadastralBlock, "acDeleteCadastralBlock", List::Main, "Object",
      "Удалить кадастровый квартал", "Удалить кадастровый квартал", nullptr, 0, R::imgDelete, 0,
      [](const TKvActionContext& c) {
-         return c.GetTreeMode() == 2 && c.HasCurrentBlock() && !c.GetPointInput()
+         return c.GetTreeMode() == TKvTreeMode::Blocks && c.HasCurrentBlock() && !c.GetPointInput()
              && c.CurrentLayerName() == KvLayer::CadastralBlocks;
      }},
     // Ctrl+L as its secondary shortcut: only one of the two locate actions is ever enabled.
     {&TKvGISViewActions::acLocateCadastralBlock, "acLocateCadastralBlock", List::Main, "Object",
      "Показать кадастровый квартал на карте", "", nullptr, (Qt::CTRL | Qt::Key_L).toCombined(), R::imgLocate, 0,
-     [](const TKvActionContext& c) { return c.GetTreeMode() == 2 && c.HasCurrentBlock(); }},
+     [](const TKvActionContext& c) { return c.GetTreeMode() == TKvTreeMode::Blocks && c.HasCurrentBlock(); }},
 
     {&TKvGISViewActions::acFindStreet, "acFindStreet", List::Main, "Find", "улицы...", "", nullptr, 0,
      R::imgFind, 0, [](const TKvActionContext& c) { return c.HasStreets(); }},

@@ -13,13 +13,30 @@ class ActionList;
 class ImageList;
 } // namespace forms
 
+// The window's edit modes, numbered as the program has always numbered them.
+enum class TKvEditMode : int {
+    None = 0,
+    NewLot = 1,
+    AddContour = 2,
+    EditContour = 3,
+    NewBlock = 4,
+    EditBlock = 5,
+};
+
+// What the object tree lists.
+enum class TKvTreeMode : int {
+    None = 0,
+    Lots = 1,
+    Blocks = 2,
+};
+
 // What the enabling rules ask of the window.
 class TKvActionContext {
 public:
     virtual ~TKvActionContext() = default;
-    virtual int GetEditMode() const = 0;
+    virtual TKvEditMode GetEditMode() const = 0;
     virtual bool GetPointInput() const = 0;
-    virtual int GetTreeMode() const = 0;
+    virtual TKvTreeMode GetTreeMode() const = 0;
     // The lots / blocks scene has a selected object.
     virtual bool HasCurrentLot() const = 0;
     virtual bool HasCurrentBlock() const = 0;

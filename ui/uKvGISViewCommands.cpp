@@ -138,7 +138,7 @@ void TKvGISView::RelinkLotsScene(const std::vector<int>& LotIDs)
     else
         HighlightedLot.On = false;
     // A tree that lists blocks stays as it is; the lots show in it again on their next rebuild.
-    if (TreeMode != 2)
+    if (TreeMode != TKvTreeMode::Blocks)
         RebuildLotTree(allFound && selected >= 0 ? 5 : 0);
 }
 

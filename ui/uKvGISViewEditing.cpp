@@ -82,7 +82,7 @@ void TKvGISView::SetPointInput(bool Value)
 void TKvGISView::acNewLotExecute()
 {
     CmdLineMain->clear();
-    EditMode = 1;
+    EditMode = TKvEditMode::NewLot;
     PointSet->close();
     PointSetController->LoadFromVector(nullptr);
     PointSet->open();
@@ -92,20 +92,20 @@ void TKvGISView::acNewLotExecute()
 void TKvGISView::acAddLotContourExecute()
 {
     acNewLotExecute();
-    EditMode = 2;
+    EditMode = TKvEditMode::AddContour;
 }
 
 void TKvGISView::acEditLotContourExecute()
 {
     CmdLineMain->clear();
-    EditMode = 3;
+    EditMode = TKvEditMode::EditContour;
     SetPointInput(true);
 }
 
 void TKvGISView::acNewCadastralBlockExecute()
 {
     CmdLineMain->clear();
-    EditMode = 4;
+    EditMode = TKvEditMode::NewBlock;
     ListEditor->clear();
     ListEditor->insertRow(kBlockNameRow, QString());
     ListEditor->setEditing(true);
@@ -118,7 +118,7 @@ void TKvGISView::acNewCadastralBlockExecute()
 void TKvGISView::acEditCadastralBlockExecute()
 {
     CmdLineMain->clear();
-    EditMode = 5;
+    EditMode = TKvEditMode::EditBlock;
     SetPointInput(true);
     ListEditor->setEditing(true);
 }
@@ -131,22 +131,22 @@ void TKvGISView::acCommitExecute()
         return;
     const std::unique_ptr<gis::Vector> points = PointSetController->ToVector();
     if (points->count() < 3) {
-        const QString what = EditMode >= 4 ? QStringLiteral("Квартал") : QStringLiteral("Контур");
+        const QString what = EditMode == TKvEditMode::NewBlock || EditMode == TKvEditMode::EditBlock ? QStringLiteral("Квартал") : QStringLiteral("Контур");
         MB::show(what + QStringLiteral(" должен содержать более двух точек!"), QStringLiteral("Внимание!"),
                  MB::Icon::None, MB::Buttons::Ok, MB::Result::Default, this);
         dbgPoints->setFocus();
         return;
     }
     switch (EditMode) {
-    case 1: CommitNewLot(*points); break;
-    case 2: CommitAddContour(*points); break;
-    case 3: CommitEditContour(*points); break;
-    case 4:
-    case 5:
+    case TKvEditMode::NewLot: CommitNewLot(*points); break;
+    case TKvEditMode::AddContour: CommitAddContour(*points); break;
+    case TKvEditMode::EditContour: CommitEditContour(*points); break;
+    case TKvEditMode::NewBlock:
+    case TKvEditMode::EditBlock:
         if (!CommitBlock(*points))
             return;
         break;
-    default: EditMode = 0; return;
+    case TKvEditMode::None: return;
     }
 }
 
@@ -191,7 +191,7 @@ void TKvGISView::EndAfterWrite()
 void TKvGISView::EndEditing()
 {
     SetPointInput(false);
-    EditMode = 0;
+    EditMode = TKvEditMode::None;
 }
 
 void TKvGISView::CommitNewLot(const gis::Vector& Points)
@@ -293,7 +293,7 @@ bool TKvGISView::CommitBlock(const gis::Vector& Points)
     // The block is named without blanks around the name, as the database keeps it.
     const QString name = ListEditor->value(kBlockNameRow).trimmed();
     std::optional<int> except;
-    const TKvEzObject* current = EditMode == 5 ? m_blocksScene->GetSelected() : nullptr;
+    const TKvEzObject* current = EditMode == TKvEditMode::EditBlock ? m_blocksScene->GetSelected() : nullptr;
     if (current && current->Entity)
         except = current->Entity->id();
     if (!KvCadastralBlocksModule->IsNameValid(name, except)) {
@@ -303,7 +303,7 @@ bool TKvGISView::CommitBlock(const gis::Vector& Points)
         return false;
     }
     gis::Layer& layer = *m_gis->layerByName(KvLayer::CadastralBlocks);
-    if (EditMode == 4) {
+    if (EditMode == TKvEditMode::NewBlock) {
         TEzCadastralBlockEntity block(Points);
         CloseContour(block);
         block.SetBlockName(name);
@@ -350,16 +350,16 @@ void TKvGISView::acRollBackExecute()
         return;
     if (PointSet->isEditing())
         PointSet->cancel();
-    if (EditMode == 1 || EditMode == 2 || EditMode == 4) {
+    if (EditMode == TKvEditMode::NewLot || EditMode == TKvEditMode::AddContour || EditMode == TKvEditMode::NewBlock) {
         PointSetController->LoadFromVector(nullptr);
         PointSet->close();
     }
-    if (EditMode == 4 || EditMode == 5) {
+    if (EditMode == TKvEditMode::NewBlock || EditMode == TKvEditMode::EditBlock) {
         ListEditor->clear();
         ListEditor->setEditing(false);
         MainView->setFocus();
     }
-    EditMode = 0;
+    EditMode = TKvEditMode::None;
     MainView->repaint();
     SetPointInput(false);
     if (QTreeWidgetItem* node = TreeView->currentItem()) {
@@ -453,7 +453,7 @@ void TKvGISView::MainViewEndRepaint(QPainter& Painter)
         gis::Ellipse marker(gis::Point{x - r, y - r}, gis::Point{x + r, y + r});
         MainView->drawTemporary(Painter, marker);
     }
-    if (EditMode == 0)
+    if (EditMode == TKvEditMode::None)
         return;
     const std::unique_ptr<gis::Vector> points = PointSetController->ToVector();
     if (points->count() < 2)

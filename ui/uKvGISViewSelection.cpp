@@ -66,7 +66,7 @@ QTreeWidgetItem* TKvGISView::SelectedNode() const { return TreeView->currentItem
 int TKvGISView::SelectedContourNumber() const
 {
     const QTreeWidgetItem* node = SelectedNode();
-    if (TreeMode != 1 || !node || !node->text(0).startsWith(kContour))
+    if (TreeMode != TKvTreeMode::Lots || !node || !node->text(0).startsWith(kContour))
         return -1;
     bool ok = false;
     const int number = node->text(0).mid(kContour.size()).toInt(&ok);
@@ -197,10 +197,10 @@ void TKvGISView::RebuildLotTree(int Mode)
             lot->addChild(newNode(kContour + QString::number(c), kContourImage, std::nullopt));
         TreeView->addTopLevelItem(lot);
     }
-    TreeMode = TreeView->topLevelItemCount() > 0 ? 1 : 0;
+    TreeMode = TreeView->topLevelItemCount() > 0 ? TKvTreeMode::Lots : TKvTreeMode::None;
 
     QTreeWidgetItem* select = nullptr;
-    if (TreeMode != 0) {
+    if (TreeMode != TKvTreeMode::None) {
         if (Mode == 1) {
             select = TreeView->topLevelItem(0);
         } else if (Mode == 2) {
@@ -242,8 +242,8 @@ void TKvGISView::RebuildBlockTree(int Mode)
         if (object && object->Entity)
             TreeView->addTopLevelItem(newNode(m_blocksScene->GetName(k - 1), kBlockImage, k));
     }
-    TreeMode = TreeView->topLevelItemCount() > 0 ? 2 : 0;
-    if (TreeMode != 0 && (Mode == 1 || Mode == 2))
+    TreeMode = TreeView->topLevelItemCount() > 0 ? TKvTreeMode::Blocks : TKvTreeMode::None;
+    if (TreeMode != TKvTreeMode::None && (Mode == 1 || Mode == 2))
         TreeView->setCurrentItem(TreeView->topLevelItem(Mode == 1 ? 0 : TreeView->topLevelItemCount() - 1));
     HighlightedLot.On = false;
     MainView->repaint();
@@ -256,9 +256,9 @@ void TKvGISView::TreeViewChange(QTreeWidgetItem* Node)
         MainView->repaint();
     if (!TreeEventsOn)
         return;
-    if (TreeMode == 1)
+    if (TreeMode == TKvTreeMode::Lots)
         LotNodeSelected(Node);
-    else if (TreeMode == 2)
+    else if (TreeMode == TKvTreeMode::Blocks)
         BlockNodeSelected(Node);
 }
 
@@ -357,16 +357,16 @@ void TKvGISView::TreeViewMouseDown(const QPoint& Position)
 void TKvGISView::pmObjectsPopup(forms::PopupMenu& Menu, bool& Cancel)
 {
     const QTreeWidgetItem* node = SelectedNode();
-    if (!node || EditMode != 0 || TreeMode == 0) {
+    if (!node || EditMode != TKvEditMode::None || TreeMode == TKvTreeMode::None) {
         Cancel = true;
         return;
     }
     Menu.clear();
-    if (TreeMode == 1 && !hasData(node)) {
+    if (TreeMode == TKvTreeMode::Lots && !hasData(node)) {
         Menu.addActionItem(acAddLotContour, QStringLiteral("Добавить контур"));
         Menu.addActionItem(acEditLotContour, QStringLiteral("Редактировать контур"));
         Menu.addActionItem(acDeleteLotContour, QStringLiteral("Удалить контур"));
-    } else if (TreeMode == 1) {
+    } else if (TreeMode == TKvTreeMode::Lots) {
         Menu.addActionItem(acNewLot, QStringLiteral("Создать новый участок"));
         Menu.addActionItem(acViewLotData, QStringLiteral("Редактировать информацию по участку"));
         Menu.addActionItem(acAddLotContour, QStringLiteral("Добавить контур"));

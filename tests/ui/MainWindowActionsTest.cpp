@@ -17,9 +17,9 @@
 namespace {
 
 struct FakeContext : TKvActionContext {
-    int editMode = 0;
+    TKvEditMode editMode = TKvEditMode::None;
     bool pointInput = false;
-    int treeMode = 0;
+    TKvTreeMode treeMode = TKvTreeMode::None;
     bool currentLot = false;
     bool currentBlock = false;
     bool contourNode = false;
@@ -32,9 +32,9 @@ struct FakeContext : TKvActionContext {
     bool streets = false;
     bool goTo = true;
 
-    int GetEditMode() const override { return editMode; }
+    TKvEditMode GetEditMode() const override { return editMode; }
     bool GetPointInput() const override { return pointInput; }
-    int GetTreeMode() const override { return treeMode; }
+    TKvTreeMode GetTreeMode() const override { return treeMode; }
     bool HasCurrentLot() const override { return currentLot; }
     bool HasCurrentBlock() const override { return currentBlock; }
     bool IsContourNodeSelected() const override { return contourNode; }
@@ -280,22 +280,22 @@ TEST(MainWindowActions, EveryActionOfTheBuiltWindowHasItsCommand)
 TEST(MainWindowActions, CtrlLRunsTheLocateCommandOfTheTree)
 {
     struct Case {
-        int treeMode;
+        TKvTreeMode treeMode;
         int key;
         const char* runs;
     };
     const Case cases[] = {
-        {1, Qt::Key_L, "acLocateLot"},
-        {2, Qt::Key_L, "acLocateCadastralBlock"},
-        {1, 0x0414, "acLocateLot"},
-        {2, 0x0414, "acLocateCadastralBlock"},
+        {TKvTreeMode::Lots, Qt::Key_L, "acLocateLot"},
+        {TKvTreeMode::Blocks, Qt::Key_L, "acLocateCadastralBlock"},
+        {TKvTreeMode::Lots, 0x0414, "acLocateLot"},
+        {TKvTreeMode::Blocks, 0x0414, "acLocateCadastralBlock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runs);
         FakeContext context;
         context.treeMode = c.treeMode;
-        context.currentLot = c.treeMode == 1;
-        context.currentBlock = c.treeMode == 2;
+        context.currentLot = c.treeMode == TKvTreeMode::Lots;
+        context.currentBlock = c.treeMode == TKvTreeMode::Blocks;
         Table table(context);
         table.connectAll();
         table.form.show();

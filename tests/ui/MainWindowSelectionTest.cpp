@@ -86,7 +86,7 @@ TEST(MainWindowSelection, ClicksOnLotsListThemInTheTree)
         SCOPED_TRACE(c.what);
         fixture.clickMap(c.x, c.y);
         EXPECT_EQ(fixture.nodes(), c.nodes);
-        EXPECT_EQ(view.TreeMode, 1);
+        EXPECT_EQ(view.TreeMode, TKvTreeMode::Lots);
         EXPECT_EQ(fixture.current(), QString::fromUtf8(c.selected));
         EXPECT_EQ(view.HighlightedLot.On, c.highlighted != 0);
         if (c.highlighted) {
@@ -194,7 +194,7 @@ TEST(MainWindowSelection, BlocksArePickedOnTheirLayer)
     EXPECT_TRUE(view.tbPrint->isEnabled());
     fixture.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
     fixture.clickMap(50, 250);
-    EXPECT_EQ(view.TreeMode, 2);
+    EXPECT_EQ(view.TreeMode, TKvTreeMode::Blocks);
     EXPECT_EQ(fixture.nodes(), QStringList{QStringLiteral("12:34:56")});
     EXPECT_EQ(fixture.current(), QStringLiteral("12:34:56"));
     EXPECT_TRUE(view.HasCurrentBlock());
@@ -216,18 +216,18 @@ TEST(MainWindowSelection, TheTreesContextMenu)
         const char* what;
         bool block;          // a block node, else a lot node
         bool contour;        // its first contour node
-        int editMode;
+        TKvEditMode editMode;
         QStringList items;   // none: no menu
     };
     const Case cases[] = {
-        {"lot node", false, false, 0,
+        {"lot node", false, false, TKvEditMode::None,
          {QStringLiteral("Создать новый участок"), QStringLiteral("Редактировать информацию по участку"),
           QStringLiteral("Добавить контур"), QStringLiteral("Удалить участок"),
           QStringLiteral("Показать участок на карте")}},
-        {"contour node", false, true, 0,
+        {"contour node", false, true, TKvEditMode::None,
          {QStringLiteral("Добавить контур"), QStringLiteral("Редактировать контур"), QStringLiteral("Удалить контур")}},
-        {"contour node while an edit mode is open", false, true, 1, {}},
-        {"block node", true, false, 0,
+        {"contour node while an edit mode is open", false, true, TKvEditMode::NewLot, {}},
+        {"block node", true, false, TKvEditMode::None,
          {QStringLiteral("Создать новый кадастровый квартал"), QStringLiteral("Редактировать кадастровый квартал"),
           QStringLiteral("Удалить кадастровый квартал"), QStringLiteral("Показать кадастровый квартал на карте")}},
     };

@@ -286,7 +286,7 @@ TEST(MainWindow, CloseIsRefusedWhilePointsAreEnteredAndAskedOtherwise)
     TKvGISView& view = fixture.openWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        view.EditMode = c.pointInput ? 1 : 0;
+        view.EditMode = c.pointInput ? TKvEditMode::NewLot : TKvEditMode::None;
         view.PointInput = c.pointInput;
         fixture.answer = c.answer;
         fixture.boxes.clear();

@@ -74,9 +74,9 @@ public:
 struct Context : TKvActionContext {
     bool lot = true;
     bool pointInput = false;
-    int GetEditMode() const override { return pointInput ? 1 : 0; }
+    TKvEditMode GetEditMode() const override { return pointInput ? TKvEditMode::NewLot : TKvEditMode::None; }
     bool GetPointInput() const override { return pointInput; }
-    int GetTreeMode() const override { return 1; }
+    TKvTreeMode GetTreeMode() const override { return TKvTreeMode::Lots; }
     bool HasCurrentLot() const override { return lot; }
     bool HasCurrentBlock() const override { return false; }
     bool IsContourNodeSelected() const override { return false; }

@@ -78,7 +78,7 @@ TEST_F(SignalClose, PointInputAndAnOpenDialogAreCancelledAndTheWindowClosesWitho
     ASSERT_TRUE(waitClosed());
 
     EXPECT_FALSE(view.PointInput);
-    EXPECT_EQ(view.EditMode, 0);
+    EXPECT_EQ(view.EditMode, TKvEditMode::None);
     EXPECT_EQ(lotCount(), lotsBefore);
     EXPECT_TRUE(fixture.boxes.empty()) << fixture.boxes[0].text.toStdString(); // no "Хотите выйти?"
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
