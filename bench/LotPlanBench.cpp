@@ -140,11 +140,12 @@ public:
                 last = form;
         return last;
     }
-    // The page painted now, as the screen shows it.
+    // The page painted now, as the screen would show it (the offscreen platform paints only
+    // into a grab).
     static void paint(TKvMapReportPreviewForm* Window)
     {
         if (Window)
-            Window->PreviewBox->repaint();
+            (void)Window->PreviewBox->grab();
     }
     // Closing a window closes the plan's other windows too: each is held by a guard.
     static void closePlans()
@@ -168,16 +169,27 @@ private:
 // "No" at the existing-file question: every build replaces the file, as the operator would.
 forms::MessageBox::Result replaceFile(const forms::MessageBox::Request&) { return forms::MessageBox::Result::No; }
 
-void BM_LotPlan_PrintPaintWrite(benchmark::State& state)
+// Each benchmark's plans for its lot size, with the plan already printed once; null (the run
+// skipped) without the real parcels.
+std::unique_ptr<PlanBench> printedPlans(benchmark::State& state)
 {
-    PlanBench plans(int(state.range(0)));
-    if (!plans.valid()) {
+    auto plans = std::make_unique<PlanBench>(int(state.range(0)));
+    if (!plans->valid()) {
         state.SkipWithError("the real parcels are not available");
-        return;
+        return nullptr;
     }
-    forms::MessageBox::ResponderScope answers(&replaceFile);
+    plans->print();
+    return plans;
+}
+
+// Times Show (a plan's window opened) with the painting of its page; the window is closed
+// outside the timing.
+template <typename Show>
+void timeShown(benchmark::State& state, PlanBench& plans, Show show)
+{
+    PlanBench::closePlans();
     for (auto _ : state) {
-        plans.print();
+        show();
         PlanBench::paint(plans.window());
         state.PauseTiming();
         PlanBench::closePlans();
@@ -186,38 +198,29 @@ void BM_LotPlan_PrintPaintWrite(benchmark::State& state)
     state.counters["file_bytes"] = double(QFileInfo(plans.file()).size());
 }
 
+void BM_LotPlan_PrintPaintWrite(benchmark::State& state)
+{
+    forms::MessageBox::ResponderScope answers(&replaceFile);
+    if (const std::unique_ptr<PlanBench> plans = printedPlans(state))
+        timeShown(state, *plans, [&] { plans->print(); });
+}
+
 void BM_LotPlan_Reopen(benchmark::State& state)
 {
-    PlanBench plans(int(state.range(0)));
-    if (!plans.valid()) {
-        state.SkipWithError("the real parcels are not available");
-        return;
-    }
     forms::MessageBox::ResponderScope answers(&replaceFile);
-    plans.print();
-    PlanBench::closePlans();
-    for (auto _ : state) {
-        plans.reopen();
-        PlanBench::paint(plans.window());
-        state.PauseTiming();
-        PlanBench::closePlans();
-        state.ResumeTiming();
-    }
-    state.counters["file_bytes"] = double(QFileInfo(plans.file()).size());
+    if (const std::unique_ptr<PlanBench> plans = printedPlans(state))
+        timeShown(state, *plans, [&] { plans->reopen(); });
 }
 
 // The preview's scale items, 1:1000 and 1:500 in turn: the viewport rebuilt, the scale text
 // changed and the page repainted.
 void BM_LotPlan_ScaleChange(benchmark::State& state)
 {
-    PlanBench plans(int(state.range(0)));
-    if (!plans.valid()) {
-        state.SkipWithError("the real parcels are not available");
-        return;
-    }
     forms::MessageBox::ResponderScope answers(&replaceFile);
-    plans.print();
-    TKvMapReportPreviewForm* window = plans.window();
+    const std::unique_ptr<PlanBench> plans = printedPlans(state);
+    if (!plans)
+        return;
+    TKvMapReportPreviewForm* window = plans->window();
     PlanBench::paint(window);
     window->ActionList->updateAll(); // as the window's idle update does
     bool wide = true;
