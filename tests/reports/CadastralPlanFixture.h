@@ -1,6 +1,7 @@
 #pragma once
 // A cadastral drawing made the way the print menu makes it (see LotPageFixture.h): the host
 // hands out copies of the test's lot polygon and of its cadastral block.
+#include "CadastralPage.h"
 #include "LotPageFixture.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvClasses.h"
@@ -15,6 +16,9 @@ namespace cadastraltest {
 
 using lotpagetest::MakeLot;
 using lotpagetest::Square;
+using cadastralpage::HeaderTitle;
+using cadastralpage::PageTexts;
+using cadastralpage::RulerLabels;
 
 // A closed rectangle block stored with its first point repeated.
 inline std::unique_ptr<TEzCadastralBlockEntity> MakeBlock(double X, double Y, double W, double H, const QString& Name)
@@ -53,26 +57,6 @@ protected:
     static TKvCadastrDecorator* Decorator(TKvCadastralPlanReport* Report)
     {
         return dynamic_cast<TKvCadastrDecorator*>(Report->Decorator.get());
-    }
-    // Every text on the page, in page order.
-    static QStringList PageTexts(TKvCadastralPlanReport* Report)
-    {
-        QStringList texts;
-        gis::Layer& page = *Report->PageBox()->pageLayer();
-        for (int n = 1; n <= page.recordCount(); ++n)
-            if (page.isLive(n))
-                if (const auto* text = dynamic_cast<const gis::TrueTypeText*>(page.entityAt(n)))
-                    texts << text->text();
-        return texts;
-    }
-    // The single-character texts of the page: the ruler letters and digits.
-    static QString RulerLabels(TKvCadastralPlanReport* Report)
-    {
-        QString labels;
-        for (const QString& text : PageTexts(Report))
-            if (text.size() == 1)
-                labels += text;
-        return labels;
     }
     // The live entities of the decoration layer, in record order.
     static std::vector<const gis::Entity*> Decorations(TKvCadastralPlanReport* Report)

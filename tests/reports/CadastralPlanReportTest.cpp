@@ -29,15 +29,6 @@ void WriteText(const QString& Path, const QString& Text)
     file.write(forms::toCp1251(Text));
 }
 
-QString HeaderTitle(TKvCadastralPlanReport* Report)
-{
-    const TKvEzObject* header = Report->PageScene->GetObject(Report->PageScene->IndexOf(QStringLiteral("HEADER")));
-    if (!header || !header->Layer)
-        return QStringLiteral("<none>");
-    const auto* table = dynamic_cast<const gis::TableEntity*>(header->Layer->entityAt(header->ID));
-    return table ? table->column(0).title : QStringLiteral("<no table>");
-}
-
 const gis::PreviewEntity* Viewport(TKvCadastralPlanReport* Report)
 {
     const TKvEzObject* preview = Report->PageScene->GetObject(Report->PageScene->IndexOf(QStringLiteral("PREVIEW")));

@@ -41,22 +41,10 @@ namespace {
 
 
 // The lot plans' windows open now, oldest first.
-std::vector<TKvLotObjectMapReport*> lotPlans()
-{
-    std::vector<TKvLotObjectMapReport*> plans;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TKvMapPreviewForm*>(widget))
-            if (auto* plan = dynamic_cast<TKvLotObjectMapReport*>(window->Report()))
-                plans.push_back(plan);
-    return plans;
-}
+std::vector<TKvLotObjectMapReport*> lotPlans() { return openReports<TKvLotObjectMapReport>(); }
 
 // Closes them.
-void closePlans()
-{
-    for (TKvLotObjectMapReport* plan : lotPlans())
-        delete plan->PreviewForm.data();
-}
+void closePlans() { closeReports<TKvLotObjectMapReport>(); }
 
 // A page item's entity on the page.
 std::unique_ptr<gis::Entity> pageEntity(TKvLotObjectMapReport* Plan, const QString& Name)
@@ -176,25 +164,7 @@ TEST_F(MainWindowLotPlan, TheLotPlanChosenInThePrintMenuIsSavedAndTheLotCardReop
 
     // The lot card's file tab lists the plan and reopens it in a window of its own.
     const QByteArray bytes = bytesOf(file);
-    bool listed = false;
-    QTimer::singleShot(0, [&] {
-        auto* card = qobject_cast<TKvLotInfoForm*>(QApplication::activeModalWidget());
-        if (!card)
-            return;
-        card->pcMain->setCurrentWidget(card->tsFiles);
-        for (int r = 0; r < card->lvReports->topLevelItemCount(); ++r) {
-            QTreeWidgetItem* row = card->lvReports->topLevelItem(r);
-            if (row->text(0) != QFileInfo(file).fileName())
-                continue;
-            listed = true;
-            card->lvReports->setCurrentItem(row);
-            row->setSelected(true);
-            QTest::mouseClick(card->btnOpenFile, Qt::LeftButton);
-        }
-        card->reject();
-    });
-    view().acViewLotData->trigger();
-    EXPECT_TRUE(listed);
+    EXPECT_TRUE(reopenFromLotCard(file));
     ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();
     const std::vector<TKvLotObjectMapReport*> after = lotPlans();
     ASSERT_EQ(after.size(), 2u);

@@ -19,11 +19,18 @@
 #include "kit/gis/DrawBox.h"
 #include "kit/gis/Layer.h"
 #include "map/uKvModuleGIS.h"
+#include "reports/uKvMapPreviewForm.h"
 #include "ui/uKvGISView.h"
+#include "ui/uKvLotInfoView.h"
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace officereports {
 
@@ -31,6 +38,26 @@ inline QByteArray bytesOf(const QString& Path)
 {
     QFile file(Path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The map reports of the kind Report whose preview windows are open now, oldest first.
+template <class Report>
+std::vector<Report*> openReports()
+{
+    std::vector<Report*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TKvMapPreviewForm*>(widget))
+            if (auto* report = dynamic_cast<Report*>(window->Report()))
+                found.push_back(report);
+    return found;
+}
+
+// Their windows closed.
+template <class Report>
+void closeReports()
+{
+    for (Report* report : openReports<Report>())
+        delete report->PreviewForm.data();
 }
 
 class MainWindowReports : public ::testing::Test {
@@ -178,6 +205,31 @@ protected:
         QTest::mouseClick(view().PopupMenuPrint, Qt::LeftButton, Qt::NoModifier,
                           view().PopupMenuPrint->actionGeometry(item).center());
         EXPECT_FALSE(view().PopupMenuPrint->isVisible());
+    }
+
+    // Opens the current lot's card, and on its file tab the saved report File by its open
+    // button; then closes the card. True when the tab listed the file.
+    bool reopenFromLotCard(const QString& File)
+    {
+        bool listed = false;
+        QTimer::singleShot(0, [&] {
+            auto* card = qobject_cast<TKvLotInfoForm*>(QApplication::activeModalWidget());
+            if (!card)
+                return;
+            card->pcMain->setCurrentWidget(card->tsFiles);
+            for (int r = 0; r < card->lvReports->topLevelItemCount(); ++r) {
+                QTreeWidgetItem* row = card->lvReports->topLevelItem(r);
+                if (row->text(0) != QFileInfo(File).fileName())
+                    continue;
+                listed = true;
+                card->lvReports->setCurrentItem(row);
+                row->setSelected(true);
+                QTest::mouseClick(card->btnOpenFile, Qt::LeftButton);
+            }
+            card->reject();
+        });
+        view().acViewLotData->trigger();
+        return listed;
     }
 
     struct Shown {
