@@ -57,6 +57,27 @@ TEST_F(CalcServerTest, ReplaceAllChangesTextCellsOfTheActiveSheetOnly)
     EXPECT_EQ(second[0].value(0), QStringLiteral("\"[ADDRESS] на втором листе\""));
 }
 
+// Values go in exactly once: holding their own placeholder, the office's wildcard and
+// replacement signs, characters outside code page 1251, or 10,000 characters.
+TEST_F(CalcServerTest, ReplaceAllPutsAnyValueInOnce)
+{
+    QString longText;
+    for (int i = 1; longText.size() < 10000; ++i)
+        longText += QStringLiteral("Смежник №%1; ").arg(i);
+    longText.truncate(10000);
+    const QString values[] = {QStringLiteral("<[ADDRESS]> & $1 \\1 ~* ? [X]"), QStringLiteral("Ωμέγα ẞ 中文 😀"), longText};
+    int index = 0;
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.left(40).toStdString());
+        auto calc = LibreOffice::instance().createCalcServer();
+        calc->open(copyTemplate(templates, QStringLiteral("coords.xls"), QStringLiteral("value%1.xls").arg(index++)));
+        EXPECT_EQ(calc->replaceAll(QStringLiteral("[ADDRESS]"), value), 2);
+        EXPECT_EQ(calc->cellText(1, 2), QStringLiteral("Адрес: ") + value);
+        EXPECT_EQ(calc->cellText(1, 3), value);
+        calc->quit();
+    }
+}
+
 TEST_F(CalcServerTest, FindGivesTheFirstTextCellRowByRowFromA1)
 {
     struct Case {
