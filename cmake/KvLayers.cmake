@@ -7,12 +7,14 @@
 #   map                kv_map (no widgets), kv_map_widgets
 #   data               kv_data (no widgets)
 #   app services       kv_app
-#   reports            kv_reports kv_officereports kv_appcommon
-#   windows            kv_ui
+#   reports            kv_reports kv_officereports kv_mapreports kv_appcommon
+#   windows            kv_ui (the data-aware grid kv_dbgrid, which the report editors share, links
+#                      only the kit's widgets)
 #   composition root   kv_appmodule and the program (they bind the main window)
 
 set(KV_LAYER_WIDGETS Qt6::Widgets Qt6::PrintSupport kv_forms_widgets kv_gis_views kv_map_widgets)
-set(KV_LAYER_PROGRAM kv_map kv_map_widgets kv_data kv_app kv_reports kv_officereports kv_appcommon kv_ui kv_appmodule)
+set(KV_LAYER_REPORTS kv_reports kv_officereports kv_mapreports kv_appcommon)
+set(KV_LAYER_PROGRAM kv_map kv_map_widgets kv_data kv_app ${KV_LAYER_REPORTS} kv_ui kv_appmodule)
 
 # The libraries NAME links, directly or through others (generator expressions unwrapped).
 function(kv_link_closure name out)
@@ -58,14 +60,14 @@ function(kv_check_layers)
     foreach(kit kv_forms_core kv_db kv_rtf kv_gis kv_office)
         kv_forbid_links(${kit} FORBIDDEN ${KV_LAYER_WIDGETS} ${KV_LAYER_PROGRAM})
     endforeach()
-    foreach(kit kv_forms_widgets kv_gis_views)
+    foreach(kit kv_forms_widgets kv_gis_views kv_dbgrid)
         kv_forbid_links(${kit} FORBIDDEN ${KV_LAYER_PROGRAM})
     endforeach()
-    kv_forbid_links(kv_map FORBIDDEN ${KV_LAYER_WIDGETS} kv_data kv_app kv_reports kv_officereports kv_appcommon kv_ui kv_appmodule)
-    kv_forbid_links(kv_map_widgets FORBIDDEN kv_data kv_app kv_reports kv_officereports kv_appcommon kv_ui kv_appmodule)
-    kv_forbid_links(kv_data FORBIDDEN ${KV_LAYER_WIDGETS} kv_app kv_reports kv_officereports kv_appcommon kv_ui kv_appmodule)
-    kv_forbid_links(kv_app FORBIDDEN kv_reports kv_officereports kv_appcommon kv_ui kv_appmodule)
-    foreach(reports kv_reports kv_officereports kv_appcommon)
+    kv_forbid_links(kv_map FORBIDDEN ${KV_LAYER_WIDGETS} kv_data kv_app ${KV_LAYER_REPORTS} kv_ui kv_appmodule)
+    kv_forbid_links(kv_map_widgets FORBIDDEN kv_data kv_app ${KV_LAYER_REPORTS} kv_ui kv_appmodule)
+    kv_forbid_links(kv_data FORBIDDEN ${KV_LAYER_WIDGETS} kv_app ${KV_LAYER_REPORTS} kv_ui kv_appmodule)
+    kv_forbid_links(kv_app FORBIDDEN ${KV_LAYER_REPORTS} kv_ui kv_appmodule)
+    foreach(reports ${KV_LAYER_REPORTS})
         kv_forbid_links(${reports} FORBIDDEN kv_ui kv_appmodule)
     endforeach()
     kv_forbid_links(kv_ui FORBIDDEN kv_appmodule)
