@@ -33,7 +33,10 @@ public:
             return;
         m_select = QStringLiteral("SELECT DISTINCT LOTS_SEMANTIC.LOT_ID FROM LOTS_SEMANTIC "
                                   "JOIN LOTS_OWNERS O ON O.LOT_ID=LOTS_SEMANTIC.LOT_ID");
-        add(QStringLiteral("(UPPER(O.NAME) LIKE :OWNER)"));
+        // The owner's field has no length limit, so its pattern goes in as the longest text the
+        // engine takes, not as long as the column: a long name finds nothing (or what its
+        // words match) instead of failing.
+        add(QStringLiteral("(UPPER(O.NAME) LIKE CAST(:OWNER AS VARCHAR(32765)))"));
         m_texts.push_back({QStringLiteral("OWNER"), likePattern(text)});
     }
     void addDates(const std::optional<QDate>& from, const std::optional<QDate>& to)

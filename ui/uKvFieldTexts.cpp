@@ -32,12 +32,12 @@ bool isText(const forms::Field& field)
     return field.dataType() == forms::FieldType::String || field.dataType() == forms::FieldType::FixedChar;
 }
 
-// The caption of the control: the label that names it in its window, without its
-// accelerator mark; the field's name when no label does.
-QString fieldCaption(QWidget& control, const forms::Field* field)
+} // namespace
+
+QString KvControlCaption(QWidget& Control)
 {
-    for (const QLabel* label : control.window()->findChildren<QLabel*>())
-        if (label->buddy() == &control) {
+    for (const QLabel* label : Control.window()->findChildren<QLabel*>())
+        if (label->buddy() == &Control) {
             QString text = label->text();
             text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
             text = text.simplified();
@@ -46,10 +46,25 @@ QString fieldCaption(QWidget& control, const forms::Field* field)
             if (!text.isEmpty())
                 return text;
         }
-    return field ? field->fieldName() : control.objectName();
+    return QString();
 }
 
-} // namespace
+std::optional<QString> KvFieldTextMessage(const QString& Caption, const QString& Text, int MaxLength)
+{
+    if (const std::optional<qsizetype> bad = forms::firstNonCp1251(Text)) {
+        const QChar c = Text.at(*bad);
+        const QString shown = c.isSurrogate() && *bad + 1 < Text.size() ? Text.mid(*bad, 2) : QString(c);
+        return QStringLiteral("Поле «%1» содержит символ «%2», которого нет в кодировке Windows-1251.\r"
+                              "Замените этот символ.")
+            .arg(Caption, shown);
+    }
+    if (MaxLength > 0 && Text.size() > MaxLength)
+        return QStringLiteral("Текст поля «%1» длиннее допустимого: не более %2 символов, введено %3.\rСократите его.")
+            .arg(Caption)
+            .arg(MaxLength)
+            .arg(Text.size());
+    return std::nullopt;
+}
 
 void KvLimitFieldLengths(QWidget& Root)
 {
@@ -67,22 +82,13 @@ std::optional<TKvFieldTextProblem> KvCheckFieldText(QWidget& Control)
     if (!field)
         return std::nullopt;
     const QString text = controlText(Control);
-    const QString caption = fieldCaption(Control, field);
-    if (const std::optional<qsizetype> bad = forms::firstNonCp1251(text)) {
-        const QChar c = text.at(*bad);
-        const QString shown = c.isSurrogate() && *bad + 1 < text.size() ? text.mid(*bad, 2) : QString(c);
-        return TKvFieldTextProblem{
-            &Control, QStringLiteral("Поле «%1» содержит символ «%2», которого нет в кодировке Windows-1251.\r"
-                                     "Замените этот символ.")
-                          .arg(caption, shown)};
-    }
-    if (isText(*field) && field->size() > 0 && text.size() > field->size())
-        return TKvFieldTextProblem{&Control,
-                                   QStringLiteral("Текст поля «%1» длиннее допустимого: не более %2 символов, "
-                                                  "введено %3.\rСократите его.")
-                                       .arg(caption)
-                                       .arg(field->size())
-                                       .arg(text.size())};
+    // The field's name stands in for a control no label names.
+    QString caption = KvControlCaption(Control);
+    if (caption.isEmpty())
+        caption = field->fieldName();
+    const int limit = isText(*field) && field->size() > 0 ? field->size() : 0;
+    if (std::optional<QString> message = KvFieldTextMessage(caption, text, limit))
+        return TKvFieldTextProblem{&Control, *message};
     return std::nullopt;
 }
 

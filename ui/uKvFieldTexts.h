@@ -13,6 +13,13 @@ struct TKvFieldTextProblem {
     QString Message;
 };
 
+// The message for a text of the field named Caption that code page 1251 cannot hold, or
+// longer than MaxLength characters (0: no limit); none when the text can be stored.
+std::optional<QString> KvFieldTextMessage(const QString& Caption, const QString& Text, int MaxLength = 0);
+// The caption of a control: the text of the label whose buddy it is, without its accelerator
+// mark and colon; empty when no label names it.
+QString KvControlCaption(QWidget& Control);
+
 // Every bound edit under Root whose field is a text column of a known length may hold no
 // more characters than that. Call once the data sets are open.
 void KvLimitFieldLengths(QWidget& Root);

@@ -1,4 +1,5 @@
 #include "ui/uKvFinderLot.h"
+#include "ui/uKvFieldTexts.h"
 #include "kit/forms/core/Numbers.h"
 #include "kit/forms/core/Text.h"
 #include "kit/forms/widgets/EditControls.h"
@@ -123,6 +124,14 @@ void TKvLotFinderView::BtnFindClick()
         edArea->setFocus();
         return;
     }
+    // A text the database cannot take is refused naming its field, before anything is searched.
+    for (QLineEdit* edit : {edAddress, edNumber, edExecutor, edNomen, edOwner, edDocs})
+        if (const std::optional<QString> message = KvFieldTextMessage(KvControlCaption(*edit), edit->text())) {
+            forms::MessageBox::show(*message, QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
+                                    forms::MessageBox::Buttons::Ok, forms::MessageBox::Result::Default, this);
+            edit->setFocus();
+            return;
+        }
     TKvFinderView::BtnFindClick();
 }
 

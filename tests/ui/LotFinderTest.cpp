@@ -2,6 +2,7 @@
 #include "data/uKvDbErrors.h"
 #include "kit/db/Error.h"
 #include "kit/db/Transaction.h"
+#include "kit/forms/core/Errors.h"
 #include "kit/forms/core/Numbers.h"
 #include "kit/forms/widgets/Application.h"
 #include "kit/forms/widgets/EditControls.h"
@@ -162,11 +163,11 @@ TEST(LotFinder, CriteriaBecomeBoundConditionsOfOneStatement)
          Plain, "WHERE (UPPER(DOCS) LIKE :DOCS)", {P{"DOCS", QStringLiteral("%ПОСТАНОВЛЕНИЕ%")}}, {1, 3}},
         {"owner, once however many owners match",
          [](TKvLotFinderView& v) { typeInto(v.edOwner, QStringLiteral("иванов")); },
-         Joined, "WHERE (UPPER(O.NAME) LIKE :OWNER)",
+         Joined, "WHERE (UPPER(O.NAME) LIKE CAST(:OWNER AS VARCHAR(32765)))",
          {P{"OWNER", QStringLiteral("%ИВАНОВ%")}}, {1}},
         {"owner with ё",
          [](TKvLotFinderView& v) { typeInto(v.edOwner, QStringLiteral("ёлкин")); },
-         Joined, "WHERE (UPPER(O.NAME) LIKE :OWNER)",
+         Joined, "WHERE (UPPER(O.NAME) LIKE CAST(:OWNER AS VARCHAR(32765)))",
          {P{"OWNER", QStringLiteral("%ЁЛКИН%")}}, {4}},
         {"from a date",
          [](TKvLotFinderView& v) { tick(v.Date1, March15); },
@@ -194,7 +195,7 @@ TEST(LotFinder, CriteriaBecomeBoundConditionsOfOneStatement)
          Joined,
          "WHERE (UPPER(ADDRESS) LIKE :ADDRESS) AND (UPPER(EXECUTOR) LIKE :EXECUTOR) AND "
          "(UPPER(NOMENCLATURE) LIKE :NOMENCLATURE) AND (UPPER(LOT_NUMBER) LIKE :LOT_NUMBER) AND "
-         "(UPPER(DOCS) LIKE :DOCS) AND (LOT_DATE<=:DATE2) AND (AREA=:AREA) AND (UPPER(O.NAME) LIKE :OWNER)",
+         "(UPPER(DOCS) LIKE :DOCS) AND (LOT_DATE<=:DATE2) AND (AREA=:AREA) AND (UPPER(O.NAME) LIKE CAST(:OWNER AS VARCHAR(32765)))",
          {P{"ADDRESS", QStringLiteral("%УЛ.%")}, P{"EXECUTOR", QStringLiteral("%П.%")},
           P{"NOMENCLATURE", QStringLiteral("%XII%")}, P{"LOT_NUMBER", QStringLiteral("%12%")},
           P{"DOCS", QStringLiteral("%№%")}, P{"DATE2", April2}, P{"AREA", 612.5}, P{"OWNER", QStringLiteral("%ИВАН%")}},
@@ -357,22 +358,71 @@ TEST(LotFinder, DatabaseFailurePassesToTheHandlerAndEndsTheTransaction)
     EXPECT_FALSE(database.source().handedOut()[0]->inTransaction());
 }
 
-// A search text the database's code page cannot hold is told in words, not as an internal
-// error, and nothing is searched.
-TEST(LotFinder, ATextOutsideTheCodePageIsToldInWords)
+// A search text the database's code page cannot hold is refused before anything is searched,
+// naming its field, and the field gets the focus; nothing reaches the failure handler. An
+// owner's name longer than the column (the field has no limit) is searched.
+TEST(LotFinder, ATextTheDatabaseCannotTakeIsRefusedNamingItsField)
 {
+    struct Case {
+        const char* label;
+        QLineEdit* TKvLotFinderView::*edit;
+        QString text;
+        QString message;
+    };
+    const QString outside = QStringLiteral("содержит символ «%1», которого нет в кодировке Windows-1251.\r"
+                                           "Замените этот символ.");
+    const Case cases[] = {
+        {"Адрес", &TKvLotFinderView::edAddress, QStringLiteral("Лесная 漢"),
+         QStringLiteral("Поле «Адрес» ") + outside.arg(QStringLiteral("漢"))},
+        {"Номер", &TKvLotFinderView::edNumber, QStringLiteral("7½"),
+         QStringLiteral("Поле «Номер» ") + outside.arg(QStringLiteral("½"))},
+        {"Геодезист", &TKvLotFinderView::edExecutor, QStringLiteral("Петров ā"),
+         QStringLiteral("Поле «Геодезист» ") + outside.arg(QStringLiteral("ā"))},
+        {"Номенклатура", &TKvLotFinderView::edNomen, QStringLiteral("Б-XII-😀"),
+         QStringLiteral("Поле «Номенклатура» ") + outside.arg(QStringLiteral("😀"))},
+        {"Заказчик", &TKvLotFinderView::edOwner, QStringLiteral("Ёлкин ǅ"),
+         QStringLiteral("Поле «Заказчик» ") + outside.arg(QStringLiteral("ǅ"))},
+        {"Документы", &TKvLotFinderView::edDocs, QStringLiteral("№ 7 ∑"),
+         QStringLiteral("Поле «Документы» ") + outside.arg(QStringLiteral("∑"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Fixture f;
+        ASSERT_TRUE(f.database.isValid()) << f.database.error().toStdString();
+        std::vector<QString> failures;
+        forms::Application::setUnhandledExceptionHandler(
+            [&](const std::exception& e) { failures.push_back(forms::errorText(e)); });
+        QLineEdit* edit = f.view().*c.edit;
+        edit->setText(c.text);
+        f.view().edAddress->setFocus();
+        f.find();
+        forms::Application::setUnhandledExceptionHandler(nullptr);
+        for (const QString& failure : failures)
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_TRUE(f.database.statements().empty());
+        EXPECT_TRUE(f.hits.empty());
+        EXPECT_EQ(f.messages.boxes().size(), 1u);
+        if (f.messages.boxes().size() != 1u)
+            continue;
+        EXPECT_EQ(f.messages.boxes()[0].text, c.message);
+        EXPECT_EQ(f.messages.boxes()[0].caption, QStringLiteral("Внимание!"));
+        EXPECT_EQ(f.messages.boxes()[0].icon, forms::MessageBox::Icon::Warning);
+        EXPECT_EQ(f.view().focusWidget(), edit);
+    }
+
+    // An owner's name longer than the column is searched: it finds nothing, or what its words
+    // match when blanks make up its length.
     Fixture f;
-    ASSERT_TRUE(f.database.isValid()) << f.database.error().toStdString();
-    std::vector<QString> failures;
-    forms::Application::setUnhandledExceptionHandler(
-        [&](const std::exception& e) { failures.push_back(KvKnownErrorMessage(e)); });
-    typeInto(f.view().edAddress, QStringLiteral("Лесная 漢"));
+    f.view().edOwner->setText(QString(251, QChar(0x0416)));
     f.find();
-    forms::Application::setUnhandledExceptionHandler(nullptr);
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], QStringLiteral("Текст содержит символ «漢», которого нет в кодировке Windows-1251.\r"
-                                          "Замените этот символ."));
-    EXPECT_TRUE(f.database.statements().empty());
+    EXPECT_EQ(f.database.statements().size(), 1u);
+    ASSERT_EQ(f.messages.boxes().size(), 1u);
+    EXPECT_EQ(f.messages.boxes()[0].text, QStringLiteral("Ничего не найдено!"));
+    f.messages.clear();
+    f.view().edOwner->setText(QStringLiteral("ёлкин") + QString(300, u' ') + QStringLiteral("семён"));
+    f.find();
+    EXPECT_EQ(f.lotIds(), std::vector<int>{4});
+    EXPECT_TRUE(f.messages.boxes().empty());
 }
 
 TEST(LotFinder, StopClosesTheWindow)
