@@ -1,10 +1,10 @@
 #include "ui/uKvPersInfoView.h"
 #include "ui/uKvDialogButtons.h"
-#include "kit/forms/core/Cp1251.h"
-#include "kit/forms/core/Errors.h"
+#include "ui/uKvFieldTexts.h"
 #include "kit/forms/widgets/EditControls.h"
 #include "kit/forms/widgets/MessageBox.h"
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,16 +43,13 @@ forms::LabeledEdit* TKvPersInfoForm::addLabelledEdit(const QString& objectName, 
 
 void TKvPersInfoForm::Button1Click()
 {
-    for (forms::LabeledEdit* edit : {ledFirmName, ledFirmAddress, ledFirmBossName, ledFirmBossPost}) {
-        try {
-            forms::toCp1251(edit->text());
-        } catch (const forms::ConvertError& error) {
-            forms::MessageBox::show(error.message(), QStringLiteral("Внимание!"),
-                                    forms::MessageBox::Icon::Warning, forms::MessageBox::Buttons::Ok,
-                                    forms::MessageBox::Result::Default, this);
+    // The settings file is in code page 1251: a text it cannot hold is refused naming its field.
+    for (forms::LabeledEdit* edit : {ledFirmName, ledFirmAddress, ledFirmBossName, ledFirmBossPost})
+        if (const std::optional<QString> message = KvFieldTextMessage(edit->label()->text(), edit->text())) {
+            forms::MessageBox::show(*message, QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
+                                    forms::MessageBox::Buttons::Ok, forms::MessageBox::Result::Default, this);
             edit->edit()->setFocus();
             return;
         }
-    }
     accept();
 }

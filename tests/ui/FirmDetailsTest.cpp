@@ -153,6 +153,9 @@ TEST(FirmDetails, TextOutsideTheCodePageKeepsTheDialogOpen)
     });
     ASSERT_EQ(fixture.screen.requests.size(), 1u);
     EXPECT_EQ(fixture.screen.requests[0].caption, QStringLiteral("Внимание!"));
+    EXPECT_EQ(fixture.screen.requests[0].text,
+              QStringLiteral("Поле «Должность руководителя» содержит символ «主», которого нет в кодировке "
+                             "Windows-1251.\rЗамените этот символ."));
     EXPECT_EQ(fixture.folder.read(), before); // nothing written, not even the name
 }
 
