@@ -127,9 +127,7 @@ void TKvLotFinderView::BtnFindClick()
     // A text the database cannot take is refused naming its field, before anything is searched.
     for (QLineEdit* edit : {edAddress, edNumber, edExecutor, edNomen, edOwner, edDocs})
         if (const std::optional<QString> message = KvFieldTextMessage(KvControlCaption(*edit), edit->text())) {
-            forms::MessageBox::show(*message, QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
-                                    forms::MessageBox::Buttons::Ok, forms::MessageBox::Result::Default, this);
-            edit->setFocus();
+            KvShowFieldTextProblem({edit, *message}, this);
             return;
         }
     TKvFinderView::BtnFindClick();

@@ -2,7 +2,6 @@
 #include "ui/uKvDialogButtons.h"
 #include "ui/uKvFieldTexts.h"
 #include "kit/forms/widgets/EditControls.h"
-#include "kit/forms/widgets/MessageBox.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,9 +45,7 @@ void TKvPersInfoForm::Button1Click()
     // The settings file is in code page 1251: a text it cannot hold is refused naming its field.
     for (forms::LabeledEdit* edit : {ledFirmName, ledFirmAddress, ledFirmBossName, ledFirmBossPost})
         if (const std::optional<QString> message = KvFieldTextMessage(edit->label()->text(), edit->text())) {
-            forms::MessageBox::show(*message, QStringLiteral("Внимание!"), forms::MessageBox::Icon::Warning,
-                                    forms::MessageBox::Buttons::Ok, forms::MessageBox::Result::Default, this);
-            edit->edit()->setFocus();
+            KvShowFieldTextProblem({edit->edit(), *message}, this);
             return;
         }
     accept();
