@@ -70,5 +70,7 @@ function(kv_check_layers)
     foreach(reports ${KV_LAYER_REPORTS})
         kv_forbid_links(${reports} FORBIDDEN kv_ui kv_appmodule)
     endforeach()
+    # The report framework is no window: the preview and the editors are the map reports'.
+    kv_forbid_links(kv_reports FORBIDDEN ${KV_LAYER_WIDGETS})
     kv_forbid_links(kv_ui FORBIDDEN kv_appmodule)
 endfunction()
