@@ -40,6 +40,17 @@ std::vector<Feature> readDxf(const QString& path)
             const qsizetype start = textAt + 18, end = block.indexOf(QStringLiteral("\n  Style = "), start);
             f.text = block.mid(start, end < 0 ? -1 : end - start);
         }
+        // LABEL(..., a:<degrees>, s:<size>g, ...) after the text's own quoted string.
+        const qsizetype styleAt = block.indexOf(QStringLiteral("\n  Style = LABEL("));
+        if (styleAt >= 0) {
+            const QString style = block.mid(styleAt, block.indexOf(u'\n', styleAt + 1) - styleAt);
+            const qsizetype tail = style.lastIndexOf(u'"');
+            static const QRegularExpression angle(QStringLiteral(",a:(-?[0-9.]+)")), size(QStringLiteral(",s:([0-9.]+)g"));
+            if (const auto a = angle.match(style, tail); a.hasMatch())
+                f.textAngle = a.captured(1).toDouble();
+            if (const auto sz = size.match(style, tail); sz.hasMatch())
+                f.textHeight = sz.captured(1).toDouble();
+        }
         static const QRegularExpression geometry(QStringLiteral("^  (POINT|LINESTRING|POLYGON)( Z)? \\(+([^)]*)\\)"),
             QRegularExpression::MultilineOption);
         const auto g = geometry.match(block);

@@ -17,6 +17,8 @@ QString run(const QString& program, const QStringList& arguments);
 struct Feature {
     QString layer, subclasses, text;
     std::vector<Point> points;
+    // A text's height and angle (degrees) from its style; 0 when it names none.
+    double textHeight = 0, textAngle = 0;
     bool isText() const { return subclasses.contains(QStringLiteral("AcDbText")) || subclasses.contains(QStringLiteral("AcDbMText")); }
     bool isPolyline() const { return subclasses.contains(QStringLiteral("AcDbPolyline")); }
     bool isLine() const { return subclasses.contains(QStringLiteral("AcDbLine")); }

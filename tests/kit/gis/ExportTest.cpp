@@ -128,6 +128,11 @@ TEST_F(Exports, DxfHoldsEveryKindWithItsLayerCoordinatesAndTexts)
     EXPECT_TRUE(near(first->points.at(0), {30 + down[0] * fm.ascent() * unit, -200 + down[1] * fm.ascent() * unit}));
     const double pitch = fm.lineSpacing() * unit;
     EXPECT_TRUE(near(second->points.at(0), {first->points[0].x + down[0] * pitch, first->points[0].y + down[1] * pitch}));
+    // Each line keeps the text's turn and its capital height (ogrinfo's style shows three digits).
+    for (const Feature* line : {first, second}) {
+        EXPECT_NEAR(line->textAngle, 0.5 * 180 / M_PI, 0.05);
+        EXPECT_NEAR(line->textHeight, fm.capHeight() * unit, 0.01);
+    }
     EXPECT_EQ(first->layer, QStringLiteral("PAGE"));
     const Feature* header = findText(QStringLiteral("План земельных участков"));
     ASSERT_TRUE(header);
