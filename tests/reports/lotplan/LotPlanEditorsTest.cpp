@@ -64,25 +64,7 @@ protected:
         const auto* text = dynamic_cast<const gis::TrueTypeText*>(footer.get());
         return text ? text->text() : QString();
     }
-    // Clicks on the page item's middle in the page box until it is the one selected: the
-    // header's box covers the page, so the clicks step through the items there.
-    void clickItem(const QString& Name) const
-    {
-        gis::PreviewBox* box = report->PageBox();
-        const TKvEzObject* object = report->PageScene->GetObject(report->PageScene->IndexOf(Name));
-        ASSERT_NE(object, nullptr);
-        const std::unique_ptr<gis::Entity> entity = PageEntity(report, Name);
-        ASSERT_NE(entity, nullptr);
-        const gis::Box extent = entity->extent();
-        box->setView(extent);
-        const QPoint at = box->toPixel(extent.centre()).toPoint();
-        for (int click = 0; click < 4; ++click) {
-            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
-            if (box->selectionCount() == 1 && box->selection().front().recNo == object->ID)
-                return;
-        }
-        FAIL() << "the item is not selected by clicks";
-    }
+    void clickItem(const QString& Name) const { ClickPageItem(report, Name); }
 
     TKvLotObjectMapReport* report = nullptr;
     TKvMapReportPreviewForm* window = nullptr;
