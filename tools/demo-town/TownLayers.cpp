@@ -98,44 +98,44 @@ std::vector<LayerRow> townLayers(const Town& town, const QString& workFolder)
     std::vector<LayerRow> rows;
 
     // The 1:500 grid is dense; it is shown when a sheet is searched or chosen in the side bar.
-    StoredLayer net500(workFolder, LayerName::Sheets500);
+    StoredLayer net500(workFolder, KvLayer::Net500);
     for (const Sheet& s : town.sheets500)
         net500.layer().add(sheetGroup(s, 25, Teal));
     net500.layer().setVisible(false);
-    rows.push_back({10, LayerName::Sheets500, QStringLiteral("Планшеты 1:500"), 1, net500.files()});
+    rows.push_back({10, KvLayer::Net500, QStringLiteral("Планшеты 1:500"), 1, net500.files()});
 
-    StoredLayer net2000(workFolder, LayerName::Sheets2000);
+    StoredLayer net2000(workFolder, KvLayer::Net2000);
     for (const Sheet& s : town.sheets2000)
         net2000.layer().add(sheetGroup(s, 60, Maroon));
-    rows.push_back({20, LayerName::Sheets2000, QStringLiteral("Планшеты 1:2000"), 1, net2000.files()});
+    rows.push_back({20, KvLayer::Net2000, QStringLiteral("Планшеты 1:2000"), 1, net2000.files()});
 
-    rows.push_back({30, LayerName::Blocks, QStringLiteral("Кадастровые кварталы"), 0, {}});
-    rows.push_back({40, LayerName::Lots, QStringLiteral("Земельные участки"), 0, {}});
+    rows.push_back({30, KvLayer::CadastralBlocks, QStringLiteral("Кадастровые кварталы"), 0, {}});
+    rows.push_back({40, KvLayer::Lots, QStringLiteral("Земельные участки"), 0, {}});
 
-    StoredLayer districts(workFolder, LayerName::Districts);
+    StoredLayer districts(workFolder, KvLayer::CityWards);
     for (const District& d : town.districts)
-        expectRecord(districts.layer().add(area(d.outline, Purple, 1)), d.recordNumber, LayerName::Districts);
-    rows.push_back({50, LayerName::Districts, QStringLiteral("Районы"), 1, districts.files()});
+        expectRecord(districts.layer().add(area(d.outline, Purple, 1)), d.recordNumber, KvLayer::CityWards);
+    rows.push_back({50, KvLayer::CityWards, QStringLiteral("Районы"), 1, districts.files()});
 
     // The districts cover the town, so the border is its closed outline: a point on it names
     // the town, a point inside names its district.
-    StoredLayer border(workFolder, LayerName::Border);
+    StoredLayer border(workFolder, KvLayer::CityBorder);
     std::vector<Point> outline = town.border;
     if (!outline.empty() && !(outline.front().x == outline.back().x && outline.front().y == outline.back().y))
         outline.push_back(outline.front());
     gis::Polyline borderLine(vectorOf(outline));
     borderLine.pen() = gis::Pen{1, DarkGreen, 2};
     border.layer().add(borderLine);
-    rows.push_back({60, LayerName::Border, QStringLiteral("Граница города"), 1, border.files()});
+    rows.push_back({60, KvLayer::CityBorder, QStringLiteral("Граница города"), 1, border.files()});
 
 
-    StoredLayer streets(workFolder, LayerName::Streets);
+    StoredLayer streets(workFolder, KvLayer::Streets);
     for (const Street& s : town.streets) {
         gis::Polyline line(vectorOf(s.line));
         line.pen() = gis::Pen{1, Grey, 0};
-        expectRecord(streets.layer().add(line), s.recordNumber, LayerName::Streets);
+        expectRecord(streets.layer().add(line), s.recordNumber, KvLayer::Streets);
     }
-    rows.push_back({70, LayerName::Streets, QStringLiteral("Улицы"), 1, streets.files()});
+    rows.push_back({70, KvLayer::Streets, QStringLiteral("Улицы"), 1, streets.files()});
     return rows;
 }
 

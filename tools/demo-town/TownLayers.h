@@ -1,6 +1,7 @@
 #pragma once
 // The town's map layers as the database lists them: the stored layers with their six layer
 // files (written through the GIS kit), and the layers the program fills from its own tables.
+#include "map/uKvLayerNames.h"
 #include "tools/demo-town/TownModel.h"
 #include <QByteArray>
 #include <QString>
@@ -17,17 +18,6 @@ struct LayerRow {
     // The files in the order EZX, EZD, EPJ, DBF, RTC, RTX; empty for a layer of type 0.
     std::vector<QByteArray> files;
 };
-
-// Names of the layers the program relies on.
-namespace LayerName {
-inline const QString Border = QStringLiteral("CITYBORDER");
-inline const QString Districts = QStringLiteral("CITYWARDS");
-inline const QString Blocks = QStringLiteral("CADASTRAL_BLOCKS");
-inline const QString Lots = QStringLiteral("LOTS");
-inline const QString Streets = QStringLiteral("STREETS");
-inline const QString Sheets2000 = QStringLiteral("NET2000");
-inline const QString Sheets500 = QStringLiteral("NET500");
-} // namespace LayerName
 
 // Builds the stored layers in workFolder (which must exist) and reads their files back.
 // Needs a QGuiApplication for text metrics. Throws gis::Error on a layer failure and

@@ -164,7 +164,7 @@ protected:
 TEST_F(TownLayerFiles, DistrictsAndStreetsAreTheRecordsTheirRowsName)
 {
     DatabaseReader db(s_path);
-    const auto districts = unpack(db, LayerName::Districts);
+    const auto districts = unpack(db, KvLayer::CityWards);
     const QList<QStringList> regions = db.rows(QStringLiteral("SELECT UID, NAME FROM REGIONS ORDER BY ID"));
     EXPECT_EQ(districts->liveCount(), regions.size());
     for (const QStringList& r : regions) {
@@ -172,7 +172,7 @@ TEST_F(TownLayerFiles, DistrictsAndStreetsAreTheRecordsTheirRowsName)
         ASSERT_NE(e, nullptr) << r[1].toStdString();
         EXPECT_EQ(e->kind(), gis::Kind::Polygon);
     }
-    const auto streets = unpack(db, LayerName::Streets);
+    const auto streets = unpack(db, KvLayer::Streets);
     const QList<QStringList> rows = db.rows(QStringLiteral("SELECT UID, NAME FROM STREETS ORDER BY ID"));
     EXPECT_EQ(streets->liveCount(), rows.size());
     for (const QStringList& r : rows) {
@@ -188,7 +188,7 @@ TEST_F(TownLayerFiles, DistrictsAndStreetsAreTheRecordsTheirRowsName)
         }
     }
     // The border is the town's closed outline, so that it is hit on the line only.
-    const auto border = unpack(db, LayerName::Border);
+    const auto border = unpack(db, KvLayer::CityBorder);
     EXPECT_EQ(border->liveCount(), 1);
     const auto* outline = dynamic_cast<const gis::Polyline*>(border->entityAt(1));
     ASSERT_NE(outline, nullptr);
@@ -239,8 +239,8 @@ TEST_F(TownLayerFiles, SheetLabelsNameTheirFrames)
         std::optional<test::Corner> (*parse)(const QString&);
     };
     const Case cases[] = {
-        {LayerName::Sheets500, 250, &town().sheets500, &test::parseSheet500},
-        {LayerName::Sheets2000, 1000, &town().sheets2000, &test::parseSheet2000},
+        {KvLayer::Net500, 250, &town().sheets500, &test::parseSheet500},
+        {KvLayer::Net2000, 1000, &town().sheets2000, &test::parseSheet2000},
     };
     for (const Case& c : cases) {
         const auto layer = unpack(db, c.layer);
@@ -259,7 +259,7 @@ TEST_F(TownLayerFiles, SheetLabelsNameTheirFrames)
 TEST_F(TownLayerFiles, NomenclatureNamesTheSheetsOfTheLayerThatTheLotMeets)
 {
     DatabaseReader db(s_path);
-    const std::vector<SheetRecord> sheets = sheetRecords(*unpack(db, LayerName::Sheets500));
+    const std::vector<SheetRecord> sheets = sheetRecords(*unpack(db, KvLayer::Net500));
     std::map<int, std::vector<Point>> points;
     std::map<int, std::vector<int>> parts;
     for (const QStringList& r : db.rows(QStringLiteral("SELECT LOTS_ID, X, Y FROM LOTS_POINTS ORDER BY LOTS_ID, ID")))
