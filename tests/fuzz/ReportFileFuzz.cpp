@@ -1,19 +1,18 @@
-// Report files (".kvr") from outside: the same bytes read by a lot plan with its window, and as
-// a cadastral drawing's document (type 7). Bad input must fail with the kits' own exceptions,
-// never crash or read out of bounds; a file that fails leaves the plan writing the same bytes
-// as before, and a file that was read writes bytes that read back to the same bytes.
+// Report files (".kvr") from outside: the same bytes read by a lot plan and by a cadastral
+// drawing, each with its window. Bad input must fail with the kits' own exceptions, never
+// crash or read out of bounds; a file that fails leaves the report writing the same bytes as
+// before, and a file that was read writes bytes that read back to the same bytes.
 #include "kit/forms/core/Errors.h"
-#include "kit/forms/core/XmlFragment.h"
 #include "kit/forms/widgets/PrinterService.h"
-#include "kit/gis/Entity.h"
 #include "map/uKvAdditionalEntities.h"
+#include "reports/uKvCadastralPlanReport.h"
 #include "reports/uKvLotReport.h"
 #include "reports/uKvMapPreviewForm.h"
-#include "reports/uKvReportFile.h"
 #include <QApplication>
 #include <QBuffer>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -23,68 +22,71 @@ void require(bool condition)
         std::abort();
 }
 
-TKvLotObjectMapReport* plan = nullptr;
+// A report as a reopened file makes it (the builder's report, window and decorator), and the
+// step that puts a read file on its page.
+struct Reader {
+    std::unique_ptr<TKvBaseReport> made;
+    TKvObjectMapReport* report = nullptr;
+    std::function<void()> show;
+};
 
-// The plan's document; empty when a text of it cannot be written in code page 1251.
-QByteArray saved()
+Reader lotPlan;
+Reader drawing;
+
+// The report's document; empty when a text of it cannot be written in code page 1251.
+QByteArray saved(const Reader& R)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     try {
-        plan->SaveToStream(buffer);
+        R.report->SaveToStream(buffer);
     } catch (const forms::ConvertError&) {
         return QByteArray();
     }
     return buffer.data();
 }
 
-// Reads the bytes into the plan and puts it on the page; false when the file fails.
-bool load(QByteArray Bytes)
+// Reads the bytes into the report and puts it on the page; false when the file fails.
+bool load(const Reader& R, QByteArray Bytes)
 {
     QBuffer buffer(&Bytes);
     buffer.open(QIODevice::ReadOnly);
     try {
-        plan->LoadFromStream(buffer);
+        R.report->LoadFromStream(buffer);
     } catch (const forms::KitError&) {
         return false;
     }
-    plan->ShowPage();
+    R.show();
     return true;
 }
 
-void readAsLotPlan(const QByteArray& Bytes)
+// A file that fails leaves the report writing the same bytes as before; a file that was read
+// writes bytes that read back to the same bytes.
+void readAs(const Reader& R, const QByteArray& Bytes)
 {
-    const QByteArray before = saved();
-    if (!load(Bytes)) {
-        require(saved() == before);
+    const QByteArray before = saved(R);
+    if (!load(R, Bytes)) {
+        require(saved(R) == before);
         return;
     }
-    const QByteArray first = saved();
+    const QByteArray first = saved(R);
     if (first.isEmpty())
         return;
-    require(load(first));
-    require(saved() == first);
+    require(load(R, first));
+    require(saved(R) == first);
 }
 
-// The cadastral drawing's reading of the document: its type, caption, scale, every scene and
-// entity node checked, the lot and the block.
-void readAsCadastralDrawing(const QByteArray& Bytes)
+template <class Report>
+Reader makeReader(TKvObjectMapReportBuilder&& Builder, void (Report::*Show)())
 {
-    QByteArray bytes = Bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        const std::unique_ptr<forms::XmlElement> document =
-            ReadReportDocument(buffer, 7, QStringLiteral("Чертеж земельного участка"));
-        CheckReportDocument(*document);
-        (void)ReportDocumentCaption(*document, QString());
-        double scale = 500;
-        (void)ReportDocumentScale(*document, scale);
-        for (const char* name : {"map_object", "block"})
-            if (const std::unique_ptr<gis::Entity> entity = ReadEntityElement(*document, QString::fromLatin1(name)))
-                (void)entity->extent();
-    } catch (const forms::KitError&) {
-    }
+    Reader reader;
+    reader.made = Builder.CreateReport();
+    auto* report = dynamic_cast<Report*>(reader.made.get());
+    require(report && report->PreviewForm);
+    report->ResetMapLayer();
+    reader.report = report;
+    reader.show = [report, Show] { (report->*Show)(); };
+    return reader;
 }
 
 } // namespace
@@ -99,18 +101,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)app;
     forms::PrinterService::setPrinterNamesOverride(QStringList{});
     RegisterKvEntityKinds();
-    // The plan as a reopened file makes it: the builder's report, window and decorator.
-    static std::unique_ptr<TKvBaseReport> made = TKvLotObjectMapReportBuilder().CreateReport();
-    plan = dynamic_cast<TKvLotObjectMapReport*>(made.get());
-    require(plan && plan->PreviewForm);
-    plan->ResetMapLayer();
+    lotPlan = makeReader<TKvLotObjectMapReport>(TKvLotObjectMapReportBuilder(), &TKvLotObjectMapReport::ShowPage);
+    drawing = makeReader<TKvCadastralPlanReport>(TKvCadastralPlanReportBuilder(), &TKvCadastralPlanReport::RebuildAll);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    readAsLotPlan(bytes);
-    readAsCadastralDrawing(bytes);
+    readAs(lotPlan, bytes);
+    readAs(drawing, bytes);
     return 0;
 }
