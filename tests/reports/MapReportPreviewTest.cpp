@@ -313,6 +313,11 @@ TEST_F(PreviewWindowTest, ClicksStepThroughOverlappingEntitiesAndAnEmptySpotClea
     click(spot);
     EXPECT_EQ(selected(), report->page.table);
     EXPECT_NE(std::find(report->asked.begin(), report->asked.end(), int(actSelectEntity)), report->asked.end());
+    // The release of any button picks.
+    QTest::mouseClick(box, Qt::RightButton, Qt::NoModifier, pixelOf(spot));
+    EXPECT_EQ(selected(), overRec);
+    click(spot);
+    EXPECT_EQ(selected(), report->page.table);
     // Print and printer setup wait until nothing is selected.
     window->ActionList->updateAll();
     EXPECT_FALSE(window->acPrint->isEnabled());
