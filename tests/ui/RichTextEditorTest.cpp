@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -467,18 +468,22 @@ TEST(RichTextEditor, BulletsAndTheFontSizeBoxActOnTheText)
     EXPECT_EQ(c.charFormat().fontPointSize(), 14);
 }
 
+// A file dragged onto the editor and dropped there.
+void dropFile(TKvRichTextEditor& e, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &event);
+}
+
 TEST(RichTextEditor, ADroppedFileOpensAtOnceOrAfterTheQuestionWhenChanged)
 {
     const QString dropped = rtftest::writerRtfPath(QStringLiteral("plain"));
-    const auto drop = [&](TKvRichTextEditor& e) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(dropped)});
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&e, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&e, &event);
-    };
+    const auto drop = [&](TKvRichTextEditor& e) { dropFile(e, dropped); };
     gis::RichText entity;
     entity.setRtf("{\\rtf1 прежний}");
     whileShown([&](TKvRichTextEditor& e) {
@@ -505,6 +510,79 @@ TEST(RichTextEditor, ADroppedFileOpensAtOnceOrAfterTheQuestionWhenChanged)
             drop(e);
         }
         EXPECT_TRUE(e.Editor->toPlainText().contains(QStringLiteral("Кадастровый квартал")));
+        closeAnswering(e, Result::No);
+    });
+    EXPECT_FALSE(EditRtfText(entity, QString()));
+}
+
+// Yes to the question before a drop saves the changed text first: an untitled text through the
+// save dialog, over an existing file only after "Заменить"; a named text into its file.
+TEST(RichTextEditor, YesBeforeADropSavesTheChangedTextFirst)
+{
+    const QString folder = rtftest::scratchFolder() + QStringLiteral("/drops");
+    QDir().mkpath(folder);
+    const QString first = folder + QStringLiteral("/первый.rtf"), second = folder + QStringLiteral("/второй.rtf"),
+                  target = folder + QStringLiteral("/сохранённый.rtf");
+    for (const QString& path : {first, second}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(rtftest::writerRtfPath(QStringLiteral("plain")), path));
+    }
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("{\\rtf1 old}");
+    old.close();
+    const auto fileText = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? documentOf(file.readAll())->toPlainText() : QString();
+    };
+
+    gis::RichText entity;
+    entity.setRtf("{\\rtf1 прежний}");
+    whileShown([&](TKvRichTextEditor& e) {
+        // Each test runs in a process of its own: the one editor is still untitled.
+        if (e.FileName() != QStringLiteral("Безымянный")) {
+            ADD_FAILURE() << "the editor already names " << e.FileName().toStdString();
+            closeAnswering(e, Result::No);
+            return;
+        }
+        QTest::keyClick(e.Editor, Qt::Key_End, Qt::ControlModifier);
+        typeText(e.Editor, QStringLiteral(" текст"));
+        const QString edited = e.Editor->toPlainText();
+        QStringList asked, dialogs;
+        {
+            forms::MessageBox::ResponderScope yes([&](const forms::MessageBox::Request& r) {
+                asked << r.text;
+                return Result::Yes;
+            });
+            forms::FileDialog::ResponderScope save([&](const forms::FileDialog::Request& r) -> std::optional<QString> {
+                dialogs << QStringLiteral("%1 %2 %3")
+                               .arg(r.kind == forms::FileDialog::Kind::Save ? QStringLiteral("save") : QStringLiteral("other"),
+                                    r.folder, r.filter);
+                return target;
+            });
+            dropFile(e, first);
+        }
+        EXPECT_EQ(asked, (QStringList{QStringLiteral("Сохранить изменения в Безымянный?"), QStringLiteral("Заменить ") + target}));
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("save ") + QCoreApplication::applicationDirPath() +
+                                       QStringLiteral(" Файлы RTF (*.RTF)|*.RTF|Текстовые файлы (*.TXT)|*.TXT")});
+        EXPECT_EQ(fileText(target), edited);
+        EXPECT_TRUE(edited.endsWith(QStringLiteral(" текст")));
+        EXPECT_EQ(e.FileName(), first) << "the dropped file opens after the save";
+        EXPECT_TRUE(e.Editor->toPlainText().contains(QStringLiteral("Кадастровый квартал")));
+
+        QTest::keyClick(e.Editor, Qt::Key_Home, Qt::ControlModifier);
+        typeText(e.Editor, QStringLiteral("Правка "));
+        {
+            forms::MessageBox::ResponderScope yes([](const auto&) { return Result::Yes; });
+            forms::FileDialog::ResponderScope none([](const auto&) -> std::optional<QString> {
+                ADD_FAILURE() << "a named text is saved without the dialog";
+                return std::nullopt;
+            });
+            dropFile(e, second);
+        }
+        EXPECT_TRUE(fileText(first).startsWith(QStringLiteral("Правка "))) << fileText(first).toStdString();
+        EXPECT_EQ(e.FileName(), second);
+        EXPECT_FALSE(e.Editor->toPlainText().startsWith(QStringLiteral("Правка ")));
         closeAnswering(e, Result::No);
     });
     EXPECT_FALSE(EditRtfText(entity, QString()));
