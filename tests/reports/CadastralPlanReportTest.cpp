@@ -244,6 +244,45 @@ TEST_F(CadastralPlanTest, WithoutABlockOrItsNumberOrWithAnOddLotTheDrawingIsStil
     }
 }
 
+// Blocks that enclose nothing: no points, one point, one point repeated, a line. Each gives a
+// complete drawing with the block's number and no divisions where its cells have no width,
+// and reopens as it was saved.
+TEST_F(CadastralPlanTest, ABlockWithoutAnAreaGivesACompleteDrawing)
+{
+    struct Case {
+        const char* name;
+        std::vector<gis::Point> points;
+        QString labels;
+    };
+    const Case cases[] = {
+        {"no points", {}, QString()},
+        {"one point", {{130, 420}}, QString()},
+        {"one point repeated", {{130, 420}, {130, 420}, {130, 420}}, QString()},
+        // A line east to west through the lot: columns of 100 m, rows of no height.
+        {"a line", {{0, 420}, {1000, 420}, {0, 420}}, QStringLiteral("АБАБ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gis::Vector points;
+        for (const gis::Point& p : c.points)
+            points.append(p);
+        block = std::make_unique<TEzCadastralBlockEntity>(points);
+        block->SetBlockName(QStringLiteral("02:55:010102"));
+        QFile::remove(DrawingFile());
+        TKvCadastralPlanReport* report = Run();
+        ASSERT_TRUE(failures.empty()) << failures[0].toStdString();
+        EXPECT_EQ(HeaderTitle(report), QStringLiteral("Кадастровый квартал №02:55:010102"));
+        EXPECT_EQ(RulerLabels(report), c.labels);
+        EXPECT_TRUE(PageTexts(report).contains(QStringLiteral("Масштаб 1:500")));
+        ASSERT_TRUE(QFileInfo(DrawingFile()).isFile());
+        TKvCadastralPlanReport* reopened = Open(DrawingFile());
+        ASSERT_TRUE(failures.empty()) << failures[0].toStdString();
+        EXPECT_EQ(HeaderTitle(reopened), HeaderTitle(report));
+        EXPECT_EQ(RulerLabels(reopened), c.labels);
+        CloseWindows();
+    }
+}
+
 TEST_F(CadastralPlanTest, WithoutALotNothingIsBuiltOrSaved)
 {
     lot = nullptr;

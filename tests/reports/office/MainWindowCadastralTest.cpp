@@ -4,6 +4,7 @@
 #include "MainWindowReportsFixture.h"
 #include "tests/reports/CadastralPage.h"
 #include "app/uKvModuleResource.h"
+#include "kit/db/Transaction.h"
 #include "kit/forms/widgets/ActionList.h"
 #include "kit/forms/widgets/ImageList.h"
 #include "kit/gis/PreviewBox.h"
@@ -31,14 +32,15 @@ using cadastralpage::RulerLabels;
 
 class MainWindowCadastral : public MainWindowReports {
 protected:
-    // The first demo lot with an address whose block number names a block of the town.
-    int lotInABlock() const
+    // The first demo lot with an address whose block number names a block of the town (or,
+    // with InABlock false, names none).
+    int lotInABlock(bool InABlock = true) const
     {
         db::Query query;
         query.setTransaction(&KvIBDBModule->Transaction());
-        query.setSql(QStringLiteral(
-            "SELECT FIRST 1 S.LOT_ID FROM LOTS_SEMANTIC S WHERE S.ADDRESS IS NOT NULL "
-            "AND EXISTS (SELECT * FROM CADASTRAL_BLOCKS B WHERE B.NAME = S.KADASTR_PLAN_NUMBER) ORDER BY S.LOT_ID"));
+        query.setSql(QStringLiteral("SELECT FIRST 1 S.LOT_ID FROM LOTS_SEMANTIC S WHERE S.ADDRESS IS NOT NULL AND ")
+            + (InABlock ? QString() : QStringLiteral("NOT "))
+            + QStringLiteral("EXISTS (SELECT * FROM CADASTRAL_BLOCKS B WHERE B.NAME = S.KADASTR_PLAN_NUMBER) ORDER BY S.LOT_ID"));
         query.open();
         const int id = query.eof() ? 0 : int(query.field(0).asInt64());
         query.close();
@@ -60,7 +62,6 @@ protected:
         drawing = drawings()[0];
         window = qobject_cast<TKvMapReportPreviewForm*>(drawing->PreviewForm.data());
         ASSERT_NE(window, nullptr);
-        ASSERT_NE(drawing->Block, nullptr);
     }
     void TearDown() override
     {
@@ -88,6 +89,7 @@ TEST_F(MainWindowCadastral, TheDrawingChosenInThePrintMenuIsSavedAndTheLotCardRe
 
     const int lotId = lotInABlock();
     ASSERT_NO_FATAL_FAILURE(openDrawing(lotId));
+    ASSERT_NE(drawing->Block, nullptr);
     const QString address = KvTrimBlanks(lotValue(QStringLiteral("ADDRESS"), lotId));
     const QString blockName = lotValue(QStringLiteral("KADASTR_PLAN_NUMBER"), lotId);
     EXPECT_TRUE(drawing->PreviewForm->isVisible());
@@ -131,6 +133,31 @@ TEST_F(MainWindowCadastral, TheDrawingChosenInThePrintMenuIsSavedAndTheLotCardRe
     EXPECT_EQ(again.data(), bytes);
 }
 
+// A demo lot whose block number names no block of the town (stored so on another workstation):
+// the drawing is complete, with the header's words alone and bands without divisions, and
+// saved.
+TEST_F(MainWindowCadastral, ALotOutsideEveryBlockGivesADrawingWithoutDivisions)
+{
+    const int lotId = lotInABlock();
+    ASSERT_GT(lotId, 0);
+    {
+        db::Transaction other(&KvIBDBModule->Database());
+        other.start();
+        db::Query update;
+        update.setTransaction(&other);
+        update.setSql(QStringLiteral("UPDATE LOTS_SEMANTIC SET KADASTR_PLAN_NUMBER = '99:99:9999999' WHERE LOT_ID = %1").arg(lotId));
+        update.execSQL();
+        other.commit();
+    }
+    ASSERT_EQ(lotInABlock(false), lotId);
+    ASSERT_NO_FATAL_FAILURE(openDrawing(lotId));
+    EXPECT_EQ(drawing->Block, nullptr);
+    EXPECT_EQ(HeaderTitle(drawing), QStringLiteral("Кадастровый квартал №"));
+    EXPECT_EQ(RulerLabels(drawing), QString());
+    EXPECT_TRUE(PageTexts(drawing).contains(QStringLiteral("Масштаб 1:500")));
+    EXPECT_TRUE(QFileInfo(window->FileName()).isFile()) << window->FileName().toStdString();
+}
+
 // Printed on the CUPS PDF queue, the PDF holds the title, the block's number, the letters and
 // digits of the grid that the frame shows and the scale; the block's outline is blue on the
 // paper wherever the frame shows it.
@@ -142,6 +169,7 @@ TEST_F(MainWindowCadastral, TheDrawingPrintsTheBlocksGridAndItsBlueOutlineOnTheQ
     const QString oldPrinter = forms::PrinterService::instance().printer().printerName();
     queue.makeCurrent();
     ASSERT_NO_FATAL_FAILURE(openDrawing(lotInABlock()));
+    ASSERT_NE(drawing->Block, nullptr);
 
     // At 1:500 the frame shows the labels of the columns and rows that meet it.
     const QString labels = RulerLabels(drawing);
