@@ -219,3 +219,44 @@ void TKvAutoHandScrollAction::keyPress(int key, Qt::KeyboardModifiers)
     releaseView();
     finish();
 }
+
+bool KvStartRightButtonPan(gis::CmdLine& CmdLine, Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
+    const QPointF& Pixel, const gis::Point& MapPoint)
+{
+    if (Button != Qt::RightButton)
+        return false;
+    const QString current = CmdLine.currentActionClassName();
+    for (const char* panning : {"THandScrollAction", "TZoomWindowAction", "TPanningAction", "TKvAutoHandScrollAction"})
+        if (current == QLatin1String(panning))
+            return false;
+    // The drag starts at this press.
+    auto scroll = std::make_unique<TKvAutoHandScrollAction>(CmdLine);
+    scroll->mouseDown(Button, Modifiers, Pixel, MapPoint);
+    CmdLine.push(std::move(scroll), QStringLiteral("AutoScroll"), QStringLiteral("SCROLL"));
+    return true;
+}
+
+std::optional<std::pair<bool, int>> KvWheelZoom(int Delta, bool InvertMouseWheel)
+{
+    if (Delta == 0)
+        return std::nullopt;
+    if (!InvertMouseWheel)
+        Delta = -Delta;
+    return std::pair<bool, int>(Delta > 0, std::min(std::abs(Delta), 90));
+}
+
+bool KvZoomByWheel(gis::DrawBox& View, int Delta, bool InvertMouseWheel)
+{
+    const std::optional<std::pair<bool, int>> zoom = KvWheelZoom(Delta, InvertMouseWheel);
+    if (!zoom)
+        return false;
+    try {
+        if (zoom->first)
+            View.zoomIn(zoom->second);
+        else
+            View.zoomOut(zoom->second);
+    } catch (const std::exception&) {
+        // A failed wheel zoom leaves the view as it was.
+    }
+    return true;
+}

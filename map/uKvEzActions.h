@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class TKvMeasureAction;
 
@@ -106,3 +108,16 @@ private:
     gis::Map* m_map = nullptr;       // the view's map, whose wait-cursor setting is saved
     bool m_savedWaitCursor = true;
 };
+
+// A right-button press starts panning on top of the current action, unless that action pans
+// or zooms to a window itself: an auto hand-scroll action takes the press and is pushed as
+// "AutoScroll" with the command text "SCROLL". True when it was pushed.
+bool KvStartRightButtonPan(gis::CmdLine& CmdLine, Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
+    const QPointF& Pixel, const gis::Point& MapPoint);
+
+// The zoom a wheel step asks for: (zoom in, percent), none for a step of 0. The step's sign
+// is reversed unless InvertMouseWheel is set; the percent is at most 90.
+std::optional<std::pair<bool, int>> KvWheelZoom(int Delta, bool InvertMouseWheel);
+// Zooms View by a wheel step about its centre (a failed zoom leaves it as it was); false for
+// a step of 0, which is left to the platform.
+bool KvZoomByWheel(gis::DrawBox& View, int Delta, bool InvertMouseWheel);

@@ -1,4 +1,5 @@
 #include "reports/uKvCadastralPlanReport.h"
+#include "reports/uKvLotDecoratorEditor.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvClasses.h"
 #include "map/uKvEzUtils.h"
@@ -446,7 +447,9 @@ TKvMapPreviewForm* TKvCadastralPlanReportBuilder::CreatePreviewForm() { return n
 
 std::unique_ptr<TKvBaseDecorator> TKvCadastralPlanReportBuilder::CreateDecorator()
 {
-    return std::make_unique<TKvCadastrDecorator>();
+    auto decorator = std::make_unique<TKvCadastrDecorator>();
+    KvJoinNewEditor(*decorator);
+    return decorator;
 }
 
 std::unique_ptr<TKvBaseReport> TKvCadastralPlanReportBuilder::CreateMapReport()

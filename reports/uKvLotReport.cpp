@@ -6,6 +6,7 @@
 #include "map/uKvEzUtils.h"
 #include "map/uKvXMLScene.h"
 #include "reports/uKvMapReportPreviewForm.h"
+#include "reports/uKvLotDecoratorEditor.h"
 #include "reports/uKvMemoEditorForm.h"
 #include "reports/uKvParams.h"
 #include "reports/uKvPointsDataSet.h"
@@ -667,6 +668,11 @@ int TKvLotObjectMapReportBuilder::GetImageIndex() const { return 33; }
 
 TKvMapPreviewForm* TKvLotObjectMapReportBuilder::CreatePreviewForm() { return new TKvMapReportPreviewForm(); }
 
-std::unique_ptr<TKvBaseDecorator> TKvLotObjectMapReportBuilder::CreateDecorator() { return std::make_unique<TKvLotDecorator>(); }
+std::unique_ptr<TKvBaseDecorator> TKvLotObjectMapReportBuilder::CreateDecorator()
+{
+    auto decorator = std::make_unique<TKvLotDecorator>();
+    KvJoinNewEditor(*decorator);
+    return decorator;
+}
 
 std::unique_ptr<TKvBaseReport> TKvLotObjectMapReportBuilder::CreateMapReport() { return std::make_unique<TKvLotObjectMapReport>(); }

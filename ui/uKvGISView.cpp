@@ -1,4 +1,5 @@
 #include "ui/uKvGISView.h"
+#include "map/uKvEzActions.h"
 #include "app/uKvModuleSettings.h"
 #include "data/uKvDataSet.h"
 #include "data/uKvModuleStreets.h"
@@ -44,15 +45,6 @@ QString KvCoordinatesText(double Northing, double Easting)
 {
     return QStringLiteral("[X: ") + forms::format(QStringLiteral("%8.2f"), Northing) + QStringLiteral("; Y: ")
         + forms::format(QStringLiteral("%8.2f"), Easting) + QStringLiteral("]");
-}
-
-std::optional<std::pair<bool, int>> KvWheelZoom(int Delta, bool InvertMouseWheel)
-{
-    if (Delta == 0)
-        return std::nullopt;
-    if (!InvertMouseWheel)
-        Delta = -Delta;
-    return std::pair<bool, int>(Delta > 0, std::min(std::abs(Delta), 90));
 }
 
 bool KvIsIntegerText(const QString& Text)
@@ -214,18 +206,7 @@ bool TKvGISView::FormCloseQuery()
 
 bool TKvGISView::MainViewMouseWheel(int Delta)
 {
-    const std::optional<std::pair<bool, int>> zoom = KvWheelZoom(Delta, InvertMouseWheel);
-    if (!zoom)
-        return false;
-    try {
-        if (zoom->first)
-            MainView->zoomIn(zoom->second);
-        else
-            MainView->zoomOut(zoom->second);
-    } catch (const std::exception&) {
-        // A failed wheel zoom leaves the view as it was.
-    }
-    return true;
+    return KvZoomByWheel(*MainView, Delta, InvertMouseWheel);
 }
 
 bool TKvGISView::ForwardWheel(QObject* watched, int delta, const QPoint& globalPosition)

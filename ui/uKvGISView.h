@@ -344,7 +344,5 @@ extern TKvGISView* KvGISView;
 
 // "[X: " + "%8.2f" of the northing + "; Y: " + "%8.2f" of the easting + "]".
 QString KvCoordinatesText(double Northing, double Easting);
-// The zoom a wheel delta asks for: (zoom in, percent), none for a delta of 0.
-std::optional<std::pair<bool, int>> KvWheelZoom(int Delta, bool InvertMouseWheel);
 // A navigation edit's text is an integer.
 bool KvIsIntegerText(const QString& Text);

@@ -85,13 +85,9 @@ void TKvGISView::MainViewMouseDown2D(Qt::MouseButton Button, Qt::KeyboardModifie
         if (!isOneOf(current, {"TZoomInOutAction", "TZoomWindowAction", "THandScrollAction", "TPanningAction"})
             && !PointInput)
             PickAt(MapPoint.x, MapPoint.y);
-    } else if (Button == Qt::RightButton) {
-        if (isOneOf(current, {"THandScrollAction", "TZoomWindowAction", "TPanningAction", "TKvAutoHandScrollAction"}))
-            return;
-        // The right button pans without ending the current action; the drag starts here.
-        auto scroll = std::make_unique<TKvAutoHandScrollAction>(*CmdLineMain);
-        scroll->mouseDown(Button, Modifiers, Pixel, MapPoint);
-        CmdLineMain->push(std::move(scroll), QStringLiteral("AutoScroll"), QStringLiteral("SCROLL"));
+    } else {
+        // The right button pans without ending the current action.
+        KvStartRightButtonPan(*CmdLineMain, Button, Modifiers, Pixel, MapPoint);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "kit/gis/CmdLine.h"
 #include "kit/gis/DrawBox.h"
 #include "kit/gis/Map.h"
+#include "map/uKvEzActions.h"
 #include "ui/uDBGrid.h"
 #include "ui/uKvLayerSideBar.h"
 #include <QLineEdit>

@@ -20,11 +20,16 @@ bool PopupMenu::popupAt(const QPoint& globalPosition)
 
 QAction* PopupMenu::addActionItem(QAction* source, const QString& caption)
 {
+    return forms::addActionItem(*this, source, caption);
+}
+
+QAction* addActionItem(QMenu& menu, QAction* source, const QString& caption)
+{
     if (caption.isEmpty()) {
-        addAction(source);
+        menu.addAction(source);
         return source;
     }
-    auto* item = new QAction(caption, this);
+    auto* item = new QAction(caption, &menu);
     const auto mirror = [item, source] {
         item->setEnabled(source->isEnabled());
         item->setVisible(source->isVisible());
@@ -35,9 +40,9 @@ QAction* PopupMenu::addActionItem(QAction* source, const QString& caption)
         item->setShortcutContext(Qt::WidgetShortcut); // the source serves the shortcut
     };
     mirror();
-    connect(source, &QAction::changed, item, mirror);
-    connect(item, &QAction::triggered, source, [source] { source->trigger(); });
-    addAction(item);
+    QObject::connect(source, &QAction::changed, item, mirror);
+    QObject::connect(item, &QAction::triggered, source, [source] { source->trigger(); });
+    menu.addAction(item);
     return item;
 }
 

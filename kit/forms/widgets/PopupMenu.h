@@ -22,4 +22,7 @@ public:
     QAction* addActionItem(QAction* source, const QString& caption = QString());
 };
 
+// The same item in any menu (main menus whose items carry captions of their own).
+QAction* addActionItem(QMenu& menu, QAction* source, const QString& caption = QString());
+
 } // namespace forms
