@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -299,6 +300,29 @@ TEST(RichTextEditor, AnUnreadableFileEndsTheEditWithFalseAndNoMessage)
     EXPECT_EQ(messages, 0);
     EXPECT_EQ(entity.rtf(), before);
     EXPECT_FALSE(RichTextEditor().isVisible());
+}
+
+// The file's folder goes while the editor is open: Yes cannot write it, so the edit ends with
+// False and no message, and the entity keeps its text.
+TEST(RichTextEditor, AFileThatCannotBeWrittenEndsTheEditWithFalseAndNoMessage)
+{
+    const QString folder = rtftest::scratchFolder() + QStringLiteral("/уйдёт");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/объект.rtf");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(rtftest::writerRtfPath(QStringLiteral("plain")), path));
+    gis::RichText entity = writerEntity();
+    const QByteArray before = entity.rtf();
+    QStringList asked;
+    whileShown([&](TKvRichTextEditor& e) {
+        typeText(e.Editor, QStringLiteral("правка"));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        closeAnswering(e, Result::Yes, &asked);
+    });
+    EXPECT_FALSE(EditRtfText(entity, path));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Подтверждение|Сохранить изменения?")}) << "the closing question only";
+    EXPECT_EQ(entity.rtf(), before);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST(RichTextEditor, FileShortcutsDoNothing)
