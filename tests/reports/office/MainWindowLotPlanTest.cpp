@@ -4,21 +4,22 @@
 #include "MainWindowReportsFixture.h"
 #include "app/uKvModuleResource.h"
 #include "app/uKvModuleSettings.h"
-#include "kit/rtf/Rtf.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/widgets/ActionList.h"
+#include "kit/forms/widgets/FileDialog.h"
 #include "kit/forms/widgets/ImageList.h"
 #include "kit/forms/widgets/PrinterService.h"
-#include "kit/forms/widgets/FileDialog.h"
 #include "kit/gis/PolyEntities.h"
 #include "kit/gis/PreviewEntity.h"
 #include "kit/gis/RichTextEntity.h"
 #include "kit/gis/TableEntity.h"
 #include "kit/gis/TextEntity.h"
+#include "kit/rtf/Rtf.h"
 #include "reports/uKvLotReport.h"
 #include "reports/uKvMapReportPreviewForm.h"
-#include "reports/uKvPointsDataSet.h"
 #include "reports/uKvParams.h"
+#include "reports/uKvPointsDataSet.h"
+#include "tests/support/DemoTownDatabase.h"
 #include "tests/support/DxfListing.h"
 #include "ui/uKvLotInfoView.h"
 #include <QApplication>
@@ -28,10 +29,10 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -259,7 +260,6 @@ TEST_F(MainWindowLotPlan, TheLotPlanPrintsTheLotsValuesOnTheQueue)
     closePlans();
 }
 
-
 // The placeholders "[NAME]" of a template's text.
 QStringList placeholders(const QString& Text)
 {
@@ -346,17 +346,63 @@ std::vector<std::vector<gis::Point>> rings(const gis::Polygon& Polygon)
     return result;
 }
 
-// The preview window's DXF command on the plan of a demo lot, read back by GDAL: every contour
-// of the lot at its map coordinates seen through the page's viewport, and the table's titles,
-// cells and the scale text.
-TEST_F(MainWindowLotPlan, TheLotPlansDxfHoldsTheLotOutlineAtItsPagePlaceAndTheTableTexts)
+gis::Box boxOf(const std::vector<gis::Point>& Ring)
+{
+    gis::Box box;
+    for (const gis::Point& p : Ring)
+        box.include(p);
+    return box;
+}
+
+enum class Shape { OneContour, SeveralContours, Hole };
+
+// The ID of the first lot of the shape in the layer: one ring; a second ring outside the
+// first one's box; a second ring inside it. 0 when none.
+int lotOfShape(const gis::Layer& Lots, Shape Kind)
+{
+    for (int n = 1; n <= Lots.recordCount(); ++n) {
+        const auto* polygon = dynamic_cast<const gis::Polygon*>(Lots.isLive(n) ? Lots.entityAt(n) : nullptr);
+        if (!polygon)
+            continue;
+        const auto r = rings(*polygon);
+        const bool inside = r.size() > 1 && boxOf(r[0]).contains(boxOf(r[1]));
+        if ((Kind == Shape::OneContour && r.size() == 1) || (Kind == Shape::SeveralContours && r.size() > 1 && !inside)
+            || (Kind == Shape::Hole && inside))
+            return polygon->id();
+    }
+    return 0;
+}
+
+// A town large enough for lots of several contours and lots with holes.
+class MainWindowLotPlanShapes : public MainWindowLotPlan {
+protected:
+    // Made once for the process, beside the small town the other tests share.
+    QString demoTown() const override
+    {
+        static const testsupport::DemoTownDatabase town(QStringLiteral(KV_DEMO_TOWN),
+            {QStringLiteral("--lots"), QStringLiteral("300"), QStringLiteral("--schema"), QStringLiteral(KV_SCHEMA_SQL)});
+        EXPECT_TRUE(town.error().isEmpty()) << town.error().toStdString();
+        return town.path();
+    }
+};
+
+// The preview window's DXF command on plans of demo lots of one contour, of several contours
+// and with a hole, read back by GDAL: every contour of the lot at its map coordinates seen
+// through the page's viewport, one table row per point row, and the table's titles, cells and
+// the scale text.
+TEST_F(MainWindowLotPlanShapes, TheLotPlansDxfHoldsTheLotOutlineAtItsPagePlaceAndTheTableTexts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
         GTEST_SKIP() << "gdal-bin missing";
-    const int lotId = lotWithOwners();
-    ASSERT_NO_FATAL_FAILURE(openPlan(lotId));
-    checkDxf(lotId);
-    closePlans();
+    const std::pair<const char*, Shape> shapes[] = {
+        {"one contour", Shape::OneContour}, {"several contours", Shape::SeveralContours}, {"a hole", Shape::Hole}};
+    for (const auto& [name, kind] : shapes) {
+        SCOPED_TRACE(name);
+        const int lotId = lotOfShape(lots(), kind);
+        ASSERT_NO_FATAL_FAILURE(openPlan(lotId));
+        checkDxf(lotId);
+        closePlans();
+    }
 }
 
 void MainWindowLotPlan::checkDxf(int LotId)

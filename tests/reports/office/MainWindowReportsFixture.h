@@ -82,7 +82,7 @@ protected:
         ASSERT_FALSE(scriptTemplates.isEmpty());
         testFolder = office::test::newTestFolder(
             QStringLiteral("MainWindowReports.") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        const QString town = demolot::demoTown();
+        const QString town = demoTown();
         if (town.isEmpty())
             GTEST_SKIP() << "KvDemoTown is not built";
         program.writeSettings(program.folder + QStringLiteral("Kv.db"));
@@ -119,6 +119,9 @@ protected:
             KvLotsModule->SetLotCardHook(nullptr); // the card's map view goes with the window
         KvGISView = nullptr;
     }
+
+    // The demo database the program opens (the small town of the demo-lot tests).
+    virtual QString demoTown() const { return demolot::demoTown(); }
 
     TKvGISView& view() const { return *m_view; }
 
@@ -166,7 +169,8 @@ protected:
 
     gis::Layer& lots() const { return *KvGISModule->GetGIS().layerByName(QStringLiteral("LOTS")); }
 
-    // Shows the lot in the map and clicks a point that lies in it alone.
+    // Shows the lot in the map and clicks a point that lies in it alone, a few pixels away from
+    // any other lot.
     void clickLot(int LotId)
     {
         const int recNo = lots().findById(LotId);
@@ -174,10 +178,11 @@ protected:
         const gis::Box box = lots().recordExtent(recNo);
         const double margin = (box.x2 - box.x1 + box.y2 - box.y1) / 2;
         view().MainView->setView(box.x1 - margin, box.y1 - margin, box.x2 + margin, box.y2 + margin);
+        const double pixel = 1 / std::abs(view().MainView->toPixel({box.x1 + 1, box.y1}).x() - view().MainView->toPixel({box.x1, box.y1}).x());
         for (double fx = 0.2; fx < 0.85; fx += 0.05)
             for (double fy = 0.2; fy < 0.85; fy += 0.05) {
                 const gis::Point p{box.x1 + fx * (box.x2 - box.x1), box.y1 + fy * (box.y2 - box.y1)};
-                if (lots().pick(p, 0, true) == std::vector<int>{recNo}) {
+                if (lots().pick(p, 0, true) == std::vector<int>{recNo} && lots().pick(p, 4 * pixel) == std::vector<int>{recNo}) {
                     QTest::mouseClick(view().MainView, Qt::LeftButton, Qt::NoModifier, view().MainView->toPixel(p).toPoint());
                     return;
                 }
