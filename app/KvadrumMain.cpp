@@ -61,9 +61,9 @@ int main(int argc, char** argv)
     if (const QByteArray points = qgetenv("KV_TEST_NEW_LOT_POINTS"); !points.isEmpty()) {
         QTimer::singleShot(0, &view, [&view, points] {
             view.acNewLot->trigger();
-            if (view.PointInput)
+            if (view.PointInput())
                 KvPastePointsText(*view.PointSet, QString::fromUtf8(points));
-            std::fprintf(stderr, "Kvadrum: point input %s, %d points\n", view.PointInput ? "open" : "closed",
+            std::fprintf(stderr, "Kvadrum: point input %s, %d points\n", view.PointInput() ? "open" : "closed",
                          view.PointSetController->GetRecordCount());
         });
     }

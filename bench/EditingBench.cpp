@@ -51,7 +51,7 @@ void BM_CommitNewLot1000(benchmark::State& state)
         view.PointSet->open();
         state.ResumeTiming();
         view.acCommitExecute();
-        if (view.EditMode != TKvEditMode::None) {
+        if (view.EditMode() != TKvEditMode::None) {
             state.SkipWithError("the commit left the edit mode open");
             break;
         }

@@ -189,7 +189,7 @@ void TKvGISView::closeEvent(QCloseEvent* event)
 
 bool TKvGISView::FormCloseQuery()
 {
-    if (PointInput) {
+    if (PointInput()) {
         // The first letter is a Latin C, as the program always showed it.
         forms::MessageBox::show(QStringLiteral("Cначала закончите ввод координат!"), QStringLiteral("Внимание!"),
                                 forms::MessageBox::Icon::Warning, forms::MessageBox::Buttons::Ok,
@@ -230,7 +230,7 @@ bool TKvGISView::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (ForwardWheel(TreeView, wheel->angleDelta().y(), wheel->globalPosition().toPoint()))
             return true;
-    } else if (watched == TreeView->viewport() && PointInput
+    } else if (watched == TreeView->viewport() && PointInput()
                && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
                    || event->type() == QEvent::MouseButtonDblClick)) {
         // While a mode is open the tree keeps its node, whichever button is pressed: the mode

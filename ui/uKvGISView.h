@@ -12,6 +12,7 @@
 #include "kit/forms/core/Variant.h"
 #include "kit/forms/widgets/WheelNotches.h"
 #include "kit/gis/Geometry.h"
+#include "ui/uKvEditingController.h"
 #include "ui/uKvGISViewActions.h"
 #include "ui/uKvGISViewPaint.h"
 #include <QString>
@@ -78,8 +79,11 @@ public:
     gis::Map* GIS() const { return m_gis; }
 
     // --- window state (the editing, point-entry and tool units read and write it)
-    TKvEditMode EditMode = TKvEditMode::None;
-    bool PointInput = false;   // an edit mode is open and the point grid accepts input
+    // The editing of lots and blocks (edit modes, point input, commit and rollback), made
+    // with the point table; no mode is open before.
+    TKvEditingController& Editing() const { return *m_editing; }
+    TKvEditMode EditMode() const { return m_editing ? m_editing->Mode() : TKvEditMode::None; }
+    bool PointInput() const { return m_editing && m_editing->PointInput(); } // the point grid accepts input
     bool Measuring = false;    // the measuring tool runs
     TKvTreeMode TreeMode = TKvTreeMode::None;
     bool TreeEventsOn = true;  // off while the tree is rebuilt
@@ -117,10 +121,7 @@ public:
     // The state the paint hook reads.
     TKvSelectionPaint SelectionPaintState() const;
 
-    // --- editing (uKvGISViewEditing.cpp)
-    // On: the tree is disabled, the point grid accepts input on the info colour; off: the
-    // tree is enabled, the grid is read-only and silver.
-    void SetPointInput(bool Value);
+    // --- editing (uKvGISViewEditing.cpp), run by the editing controller
     void acNewLotExecute();
     void acAddLotContourExecute();
     void acEditLotContourExecute();
@@ -133,7 +134,7 @@ public:
     void acDeleteCadastralBlockExecute();
     void acViewLotDataExecute();
 
-    // --- point entry (uKvGISViewPoints.cpp)
+    // --- point entry (uKvGISViewPoints.cpp), run by the editing controller
     void acAddPointExecute();
     void acDelPointExecute();
     void acEditPointExecute();
@@ -172,8 +173,8 @@ public:
     void GoToPoint();
 
     // --- TKvActionContext
-    TKvEditMode GetEditMode() const override { return EditMode; }
-    bool GetPointInput() const override { return PointInput; }
+    TKvEditMode GetEditMode() const override { return EditMode(); }
+    bool GetPointInput() const override { return PointInput(); }
     TKvTreeMode GetTreeMode() const override { return TreeMode; }
     bool HasCurrentLot() const override;
     bool HasCurrentBlock() const override;
@@ -268,7 +269,6 @@ private:
     void SyncSnapActions();
     void connectEditingCommands();
     void connectPointCommands();
-    void FocusPointCell();
     void connectOtherCommands();
     void SetSnap(int Action);
 
@@ -302,21 +302,6 @@ private:
     QTreeWidgetItem* SelectedNode() const;
     bool PaintHook(const QString& LayerName, int RecNo, gis::Entity& Entity, gis::EntityList& Extras);
 
-    // editing
-    void MainViewEndRepaint(QPainter& Painter);
-    void CommitNewLot(const gis::Vector& Points);
-    void CommitAddContour(const gis::Vector& Points);
-    void CommitEditContour(const gis::Vector& Points);
-    bool CommitBlock(const gis::Vector& Points);
-    // The pending row of the point table before a commit: an untouched new row is cancelled,
-    // a new row with only one coordinate typed is refused with a message (false), any other
-    // pending row is posted.
-    bool FinishPendingPoint();
-    void TrackTypedCoordinates();
-    void EndEditing();
-    // A commit failed after it wrote to the database: the mode ends with what was written.
-    void EndAfterWrite();
-    void DeleteCurrentLot();
     // The lots scene rebuilt by lot ID over the reloaded layer.
     void RelinkLotsScene(const std::vector<int>& LotIDs);
     void SwitchMeasuring(bool On);
@@ -334,9 +319,8 @@ private:
     std::unique_ptr<TKvLotFinder> m_lotFinder;
     std::unique_ptr<TKvMeasureCommand> m_measure;
     TfrmAerial* m_aerial = nullptr;  // a child window of this one
-    // The coordinates typed into the point table's new row since it was made.
-    static constexpr int kTypedX = 1, kTypedY = 2;
-    int m_typedCoordinates = 0;
+    class TEditingWindow;
+    std::unique_ptr<TKvEditingController> m_editing;
 };
 
 // The window made by the program body; null before and after.

@@ -1,11 +1,11 @@
-// Point entry in the main window: the add, delete and edit point commands, the point grid's
-// keys (Insert, Delete, Ctrl+L) and the decimal mark typed into its cells.
+// Point entry in the main window: the add, delete and edit point commands (run by the editing
+// controller), the point grid's keys (Insert, Delete, Ctrl+L) and the decimal mark typed into
+// its cells.
 #include "data/uKvDataSet.h"
-#include "data/uKvPtSet.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
-#include "kit/gis/PolyEntities.h"
 #include "ui/uDBGrid.h"
+#include "ui/uKvEditingController.h"
 #include "ui/uKvGISView.h"
 #include "ui/uKvPointClipboard.h"
 #include <QKeyEvent>
@@ -32,36 +32,10 @@ void TKvGISView::connectPointCommands()
     dbgPoints->onKeyPress = [](QChar typed) { return KvPointEntryChar(typed); };
 }
 
-void TKvGISView::acAddPointExecute()
-{
-    PointSet->insert();
-    FocusPointCell();
-}
-
-void TKvGISView::acDelPointExecute()
-{
-    PointSet->remove();
-}
-
-void TKvGISView::acEditPointExecute()
-{
-    PointSet->edit();
-    FocusPointCell();
-}
-
-void TKvGISView::FocusPointCell()
-{
-    // The row being entered, on its X cell, ready for typing.
-    forms::DataSetTableModel& model = *dbgPoints->tableModel();
-    const int row = model.currentRow();
-    const int column = dbgPoints->findColumn(QStringLiteral("X"));
-    if (row >= 0 && column >= 0 && dbgPoints->currentIndex() != model.index(row, column))
-        dbgPoints->setCurrentIndex(model.index(row, column));
-    if (QWidget* editor = dbgPoints->activeEditor())
-        editor->setFocus();
-    else
-        dbgPoints->setFocus();
-}
+void TKvGISView::acAddPointExecute() { m_editing->AddPoint(); }
+void TKvGISView::acDelPointExecute() { m_editing->DeletePoint(); }
+void TKvGISView::acEditPointExecute() { m_editing->EditPoint(); }
+void TKvGISView::ZoomToPoints() { m_editing->ZoomToPoints(); }
 
 bool TKvGISView::dbgPointsKeyDown(QKeyEvent& Key)
 {
@@ -77,12 +51,4 @@ bool TKvGISView::dbgPointsKeyDown(QKeyEvent& Key)
     if (modifiers == Qt::ControlModifier && forms::isLatinKey(Key, Qt::Key_L))
         ZoomToPoints();
     return false;
-}
-
-void TKvGISView::ZoomToPoints()
-{
-    const std::unique_ptr<gis::Vector> points = PointSetController->ToVector();
-    if (points->count() < 2)
-        return;
-    ZoomToBox(gis::Polyline(*points).extent());
 }

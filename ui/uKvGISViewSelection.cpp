@@ -83,7 +83,7 @@ void TKvGISView::MainViewMouseDown2D(Qt::MouseButton Button, Qt::KeyboardModifie
         return;
     if (Button == Qt::LeftButton) {
         if (!isOneOf(current, {"TZoomInOutAction", "TZoomWindowAction", "THandScrollAction", "TPanningAction"})
-            && !PointInput)
+            && !PointInput())
             PickAt(MapPoint.x, MapPoint.y);
     } else {
         // The right button pans without ending the current action.
@@ -353,7 +353,7 @@ void TKvGISView::TreeViewMouseDown(const QPoint& Position)
 void TKvGISView::pmObjectsPopup(forms::PopupMenu& Menu, bool& Cancel)
 {
     const QTreeWidgetItem* node = SelectedNode();
-    if (!node || EditMode != TKvEditMode::None || TreeMode == TKvTreeMode::None) {
+    if (!node || EditMode() != TKvEditMode::None || TreeMode == TKvTreeMode::None) {
         Cancel = true;
         return;
     }

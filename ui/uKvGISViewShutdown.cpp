@@ -30,7 +30,7 @@ void TKvGISView::CloseWithoutQuestions()
         QTimer::singleShot(0, this, [this] { CloseWithoutQuestions(); });
         return;
     }
-    if (PointInput)
+    if (PointInput())
         acRollBackExecute();
     close();
 }

@@ -261,7 +261,7 @@ TEST(MainWindowActions, EnablingRulesOnTheWindowAsBuilt)
                                   }) != c.enabled.end();
             EXPECT_EQ(action->isEnabled(), expected) << name;
         }
-        EXPECT_EQ(TKvGISViewActions::PrintActionAllowed(view), view.HasCurrentLot() && !view.PointInput);
+        EXPECT_EQ(TKvGISViewActions::PrintActionAllowed(view), view.HasCurrentLot() && !view.PointInput());
     }
 }
 

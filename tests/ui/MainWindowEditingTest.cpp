@@ -32,8 +32,8 @@ using namespace mainwindowtest;
 TEST_F(Editing, ANewLotTypedIntoTheGridIsStoredAndShown)
 {
     run(view().acNewLot);
-    EXPECT_EQ(view().EditMode, TKvEditMode::NewLot);
-    EXPECT_TRUE(view().PointInput);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::NewLot);
+    EXPECT_TRUE(view().PointInput());
     EXPECT_FALSE(view().TreeView->isEnabled());
     TsxDBGrid& grid = *view().dbgPoints;
     const Typed points[] = {{"6531,20", "1340,05"}, {"6531,20", "1360,05"}, {"6551,20", "1360,05"}};
@@ -56,8 +56,8 @@ TEST_F(Editing, ANewLotTypedIntoTheGridIsStoredAndShown)
     const int lotsBefore = count(QStringLiteral("SELECT COUNT(*) FROM LOTS"));
     const int recordsBefore = fixture.layer("LOTS").recordCount();
     run(view().acCommit);
-    EXPECT_EQ(view().EditMode, TKvEditMode::None);
-    EXPECT_FALSE(view().PointInput);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::None);
+    EXPECT_FALSE(view().PointInput());
     EXPECT_TRUE(view().TreeView->isEnabled());
 
     const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
@@ -100,9 +100,9 @@ TEST_F(Editing, TooFewPointsKeepTheModeOpenWithItsMessage)
         ASSERT_EQ(fixture.boxes.size(), 1u) << c.layer;
         EXPECT_EQ(fixture.boxes[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(fixture.boxes[0].caption, QStringLiteral("Внимание!"));
-        EXPECT_TRUE(view().PointInput);
+        EXPECT_TRUE(view().PointInput());
         run(view().acRollBack);
-        EXPECT_EQ(view().EditMode, TKvEditMode::None);
+        EXPECT_EQ(view().EditMode(), TKvEditMode::None);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(Editing, ANewLotWhoseCardIsCancelledLeavesTheMapButStaysStored)
     run(view().acNewLot);
     enter(square(1000, 1000, 20));
     run(view().acCommit);
-    EXPECT_EQ(view().EditMode, TKvEditMode::None);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::None);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS")), lotsBefore + 1);
     const int recNo = fixture.layer("LOTS").recordCount();
     EXPECT_FALSE(fixture.layer("LOTS").isLive(recNo));
@@ -131,7 +131,7 @@ TEST_F(Editing, AContourAddedAndDeletedKeepsTheOtherContoursSigns)
     ASSERT_EQ(view().TreeView->topLevelItemCount(), 1);
     fixture.clickNode(lotNode(0));
     run(view().acAddLotContour);
-    EXPECT_EQ(view().EditMode, TKvEditMode::AddContour);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::AddContour);
     enter(square(480, 0, 40));
     run(view().acCommit);
     const QString signs = QStringLiteral("SELECT POSITIVE FROM LOTS_CONTOURS WHERE LOT_ID=3 ORDER BY ID");
@@ -191,7 +191,7 @@ TEST_F(Editing, BlockNamesAreCheckedBeforeTheBlockIsWritten)
     int stored = 0;
     for (const Case& c : cases) {
         run(view().acNewCadastralBlock);
-        EXPECT_EQ(view().EditMode, TKvEditMode::NewBlock);
+        EXPECT_EQ(view().EditMode(), TKvEditMode::NewBlock);
         view().ListEditor->setValue(QStringLiteral("Номер квартала"), c.name);
         enter(square(0, 500, 50));
         fixture.boxes.clear();
@@ -200,14 +200,14 @@ TEST_F(Editing, BlockNamesAreCheckedBeforeTheBlockIsWritten)
         if (c.accepted) {
             ++stored;
             EXPECT_TRUE(fixture.boxes.empty());
-            EXPECT_EQ(view().EditMode, TKvEditMode::None);
+            EXPECT_EQ(view().EditMode(), TKvEditMode::None);
             EXPECT_EQ(fixture.layer("CADASTRAL_BLOCKS").recordCount(), records + 1);
             EXPECT_EQ(view().TreeView->currentItem()->text(0), c.name);
             continue;
         }
         ASSERT_EQ(fixture.boxes.size(), 1u) << c.name.size();
         EXPECT_EQ(fixture.boxes[0].text, QStringLiteral("Имя квартала некорректно!\rПожалуйста, проверте его"));
-        EXPECT_EQ(view().EditMode, TKvEditMode::NewBlock);
+        EXPECT_EQ(view().EditMode(), TKvEditMode::NewBlock);
         EXPECT_EQ(fixture.layer("CADASTRAL_BLOCKS").recordCount(), records);
         run(view().acRollBack);
     }
@@ -222,11 +222,11 @@ TEST_F(Editing, RollingBackAContourEditLeavesEverythingAsItWas)
     const auto before = lotRecord(fixture.town().lotC);
     const auto rowsBefore = fixture.data.rows(QStringLiteral("SELECT X, Y FROM LOTS_POINTS WHERE LOTS_ID=3 ORDER BY ID"));
     run(view().acEditLotContour);
-    EXPECT_EQ(view().EditMode, TKvEditMode::EditContour);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::EditContour);
     enter(square(700, 700, 5));
     run(view().acRollBack);
-    EXPECT_EQ(view().EditMode, TKvEditMode::None);
-    EXPECT_FALSE(view().PointInput);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::None);
+    EXPECT_FALSE(view().PointInput());
     // The grid shows the stored contour again, its node selected.
     ASSERT_NE(view().TreeView->currentItem(), nullptr);
     EXPECT_EQ(view().TreeView->currentItem()->text(0), QStringLiteral("Контур 2"));
@@ -318,7 +318,7 @@ TEST_F(Editing, PastedLinesEnterTheLotsPoints)
     EXPECT_DOUBLE_EQ(view().PointSetController->PointList().Items(3)->X, 6551.2);
     EXPECT_DOUBLE_EQ(view().PointSetController->PointList().Items(3)->Y, 1360.05);
     run(view().acCommit);
-    EXPECT_EQ(view().EditMode, TKvEditMode::None);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::None);
     const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_POINTS WHERE LOTS_ID=:I"), {id}), 3);
 }
@@ -387,13 +387,13 @@ TEST_F(Editing, ThePendingRowAtCommitIsDroppedRefusedOrPosted)
             EXPECT_EQ(fixture.boxes[0].text, refusal);
             EXPECT_EQ(fixture.boxes[0].caption, QStringLiteral("Внимание!"));
             EXPECT_EQ(fixture.boxes[0].icon, forms::MessageBox::Icon::Warning);
-            EXPECT_EQ(view().EditMode, TKvEditMode::NewLot);
+            EXPECT_EQ(view().EditMode(), TKvEditMode::NewLot);
             EXPECT_EQ(view().PointSet->state(), forms::DataSetState::Insert);
             run(view().acRollBack);
             continue;
         }
         EXPECT_TRUE(fixture.boxes.empty());
-        ASSERT_EQ(view().EditMode, TKvEditMode::None);
+        ASSERT_EQ(view().EditMode(), TKvEditMode::None);
         const int id = count(QStringLiteral("SELECT MAX(ID) FROM LOTS"));
         Rows stored;
         for (const QVariantList& row :
@@ -428,8 +428,8 @@ TEST_F(Editing, ALotCardFailingAfterTheWriteEndsTheModeWithTheLotKept)
         }
         run(view().acCommit);
         EXPECT_EQ(failures, std::vector<QString>{QStringLiteral("отказ")});
-        EXPECT_EQ(view().EditMode, TKvEditMode::None);
-        EXPECT_FALSE(view().PointInput);
+        EXPECT_EQ(view().EditMode(), TKvEditMode::None);
+        EXPECT_FALSE(view().PointInput());
         EXPECT_TRUE(view().TreeView->isEnabled());
         fixture.updateActions();
         EXPECT_FALSE(view().acCommit->isEnabled());
@@ -480,7 +480,7 @@ TEST_F(Editing, ARefusedContourSaveLeavesTheLotAsStored)
         run(view().acCommit);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_TRUE(failures[0].contains(QStringLiteral("изменён на другом рабочем месте"))) << failures[0].toStdString();
-        EXPECT_EQ(view().EditMode, c.mode);
+        EXPECT_EQ(view().EditMode(), c.mode);
         EXPECT_EQ(lotRecord(fixture.town().lotC)->outlines(), before->outlines());
         const TKvEzObject* object = view().LotsScene().GetSelected();
         ASSERT_NE(object, nullptr);
@@ -517,9 +517,9 @@ TEST_F(Editing, TheTreeIgnoresEveryButtonWhileAModeIsOpen)
         EXPECT_EQ(view().TreeView->currentItem()->text(0), QStringLiteral("Контур 2"));
         EXPECT_TRUE(view().PointSet->isActive());
         EXPECT_EQ(view().PointSetController->GetRecordCount(), 4);
-        EXPECT_EQ(view().EditMode, TKvEditMode::EditContour);
+        EXPECT_EQ(view().EditMode(), TKvEditMode::EditContour);
         run(view().acCommit);
-        EXPECT_EQ(view().EditMode, TKvEditMode::None);
+        EXPECT_EQ(view().EditMode(), TKvEditMode::None);
         EXPECT_DOUBLE_EQ(lotRecord(fixture.town().lotC)->outlines()[1].at(1).x, 395);
     }
     EXPECT_TRUE(failures.empty());
@@ -567,7 +567,7 @@ TEST_F(Editing, BlockNamesAreStoredWithoutTheirBlanksEverywhere)
         view().ListEditor->setValue(QStringLiteral("Номер квартала"), QString::fromUtf8(c.typed));
         enter(square(0, 500, 50));
         run(view().acCommit);
-        ASSERT_EQ(view().EditMode, TKvEditMode::None);
+        ASSERT_EQ(view().EditMode(), TKvEditMode::None);
         const QString name = QString::fromUtf8(c.name);
         EXPECT_EQ(fixture.data.rows(QStringLiteral("SELECT NAME FROM CADASTRAL_BLOCKS")),
                   (QList<QVariantList>{{name}}));

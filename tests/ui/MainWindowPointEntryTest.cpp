@@ -81,7 +81,7 @@ TEST_F(PointEntry, TheAddDeleteAndEditCommandsWorkOnTheCurrentRow)
             typeCell(c.y);
         }
         run(view().acCommit);
-        ASSERT_EQ(view().EditMode, TKvEditMode::None);
+        ASSERT_EQ(view().EditMode(), TKvEditMode::None);
         EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
         EXPECT_EQ(storedPoints(fixture.data, count(QStringLiteral("SELECT MAX(ID) FROM LOTS"))), c.stored);
     }

@@ -244,7 +244,12 @@ TEST(MainWindowSelection, TheTreesContextMenu)
             node = node->child(0);
         }
         view.TreeView->setCurrentItem(nullptr);
-        view.EditMode = c.editMode;
+        if (c.editMode != TKvEditMode::None) {
+            // The mode opened on the node, as the user opens it.
+            view.TreeView->setCurrentItem(node);
+            view.acNewLotExecute();
+            ASSERT_EQ(view.EditMode(), c.editMode);
+        }
         fixture.clickNode(node, Qt::RightButton);
         // The right button selects the node before the menu shows.
         EXPECT_EQ(view.TreeView->currentItem(), node);

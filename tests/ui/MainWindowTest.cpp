@@ -287,8 +287,11 @@ TEST(MainWindow, CloseIsRefusedWhilePointsAreEnteredAndAskedOtherwise)
     TKvGISView& view = fixture.openWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        view.EditMode = c.pointInput ? TKvEditMode::NewLot : TKvEditMode::None;
-        view.PointInput = c.pointInput;
+        if (c.pointInput)
+            view.acNewLotExecute();
+        else
+            view.acRollBackExecute();
+        ASSERT_EQ(view.PointInput(), c.pointInput);
         fixture.answer = c.answer;
         fixture.boxes.clear();
         const QByteArray before = fixture.settingsBytes();

@@ -108,7 +108,7 @@ TEST_F(EditingWorkstations, AContourEditOnAnOlderCopyKeepsTheContourAddedElsewhe
     // The map shows the lot as B loaded it, not the refused edit; the mode stays open.
     EXPECT_EQ(shownContours(), 3u);
     EXPECT_DOUBLE_EQ(view().LotsScene().GetSelected()->Entity->outlines()[1].at(2).x, 400);
-    EXPECT_EQ(view().EditMode, TKvEditMode::EditContour);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::EditContour);
     run(view().acRollBack);
 
     // Refreshed, B sees A's contour and its edit is stored over it.
@@ -120,7 +120,7 @@ TEST_F(EditingWorkstations, AContourEditOnAnOlderCopyKeepsTheContourAddedElsewhe
     enter(square(360, 0, 30));
     run(view().acCommit);
     EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
-    EXPECT_EQ(view().EditMode, TKvEditMode::None);
+    EXPECT_EQ(view().EditMode(), TKvEditMode::None);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LOTS_PARTS WHERE LOTS_ID=3")), 4);
     EXPECT_EQ(fixture.data.value(QStringLiteral("SELECT MAX(X) FROM LOTS_POINTS WHERE LOTS_ID=3 AND X < 400")).toDouble(),
               390.0);

@@ -65,7 +65,7 @@ TEST_F(SignalClose, PointInputAndAnOpenDialogAreCancelledAndTheWindowClosesWitho
     TKvGISView& view = fixture.view();
     fixture.updateActions();
     view.acNewLot->trigger();
-    ASSERT_TRUE(view.PointInput);
+    ASSERT_TRUE(view.PointInput());
     const gis::Vector points{{10, 10}, {20, 10}, {20, 20}};
     view.PointSet->close();
     view.PointSetController->LoadFromVector(&points);
@@ -77,8 +77,8 @@ TEST_F(SignalClose, PointInputAndAnOpenDialogAreCancelledAndTheWindowClosesWitho
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     ASSERT_TRUE(waitClosed());
 
-    EXPECT_FALSE(view.PointInput);
-    EXPECT_EQ(view.EditMode, TKvEditMode::None);
+    EXPECT_FALSE(view.PointInput());
+    EXPECT_EQ(view.EditMode(), TKvEditMode::None);
     EXPECT_EQ(lotCount(), lotsBefore);
     EXPECT_TRUE(fixture.boxes.empty()) << fixture.boxes[0].text.toStdString(); // no "Хотите выйти?"
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
