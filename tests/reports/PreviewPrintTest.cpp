@@ -1,6 +1,7 @@
 // Printing the preview window's page on a real CUPS queue (cups-pdf, started by the test
 // script): the PDF it leaves is read back with pdftotext and pdftoppm and compared with the
-// page on screen; the printer setup turns the paper to landscape and tells the report.
+// page on screen; the printer setup turns the paper to landscape and tells the report; on a
+// system without printers the print command has no hint and tells the kit's message.
 #include "TestMapReport.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/HintHook.h"
@@ -165,4 +166,65 @@ TEST_F(CupsPrintTest, PrinterSetupTurnsThePaperToLandscapeAndTellsTheReport)
     forms::PrinterService::setSetupResponder([](QPrinter&) { return false; });
     window->acPrintSetup->trigger();
     EXPECT_EQ(report->count(actPrinterSetupChanged), 1);
+}
+
+namespace {
+
+// Runs this test executable again with one test of the child suite, on a system without
+// printers (the print server's address leads nowhere).
+int runWithoutPrinters(const QString& test, QString& output)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_NO_PRINTER_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("CUPS_SERVER"), QDir::temp().filePath(QStringLiteral("kv-no-such-cups/cups.sock")));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WithoutPrinterChild.") + test});
+    if (!child.waitForStarted() || !child.waitForFinished(120000))
+        return -1;
+    output = QString::fromLocal8Bit(child.readAll());
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+class WithoutPrinterChild : public PreviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("KV_NO_PRINTER_CHILD"))
+            GTEST_SKIP() << "run by WithoutPrinter.ThePrintCommandHasNoHintAndTellsTheKitsMessage";
+        PreviewWindowTest::SetUp();
+        // The system's own (empty) list from here on.
+        forms::PrinterService::setPrinterNamesOverride(std::nullopt);
+    }
+};
+
+} // namespace
+
+TEST_F(WithoutPrinterChild, PrintCommand)
+{
+    ASSERT_FALSE(forms::PrinterService::instance().hasPrinter());
+    EXPECT_NEAR(box->paperWidth(), 209.973333333333, 1e-9);
+    QToolButton* button = nullptr;
+    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == window->acPrint)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    forms::HintHook::Hint hint{button, {}, {}, button->toolTip(), -1};
+    EXPECT_TRUE(forms::HintHook::instance().resolve(hint).isEmpty());
+    window->ActionList->updateAll();
+    ASSERT_TRUE(window->acPrint->isEnabled());
+    window->acPrint->trigger();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], QStringLiteral("Печать невозможна: принтер недоступен!"));
+    EXPECT_TRUE(window->isVisible());
+    window->acScale1000->trigger();
+    EXPECT_EQ(window->MapScale(), 1000.0);
+}
+
+TEST(WithoutPrinter, ThePrintCommandHasNoHintAndTellsTheKitsMessage)
+{
+    QString output;
+    EXPECT_EQ(runWithoutPrinters(QStringLiteral("PrintCommand"), output), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
