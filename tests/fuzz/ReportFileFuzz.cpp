@@ -30,8 +30,10 @@ struct Reader {
     std::function<void()> show;
 };
 
-Reader lotPlan;
-Reader drawing;
+// Kept to the end of the process, never destroyed: the kit's statics (the actions' registry)
+// are gone by the time globals would be.
+Reader& lotPlan = *new Reader;
+Reader& drawing = *new Reader;
 
 // The report's document; empty when a text of it cannot be written in code page 1251.
 QByteArray saved(const Reader& R)
