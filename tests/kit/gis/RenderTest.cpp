@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QUrl>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -307,11 +309,11 @@ TEST(Renderer, RichTextGoesThroughTheInstalledPainter)
 // the box from (10, -10) to (190, -60).
 struct WriterPage {
     Map map;
-    QByteArray bytes = rtftest::writerRtf(QStringLiteral("formatted"));
+    QByteArray bytes;
     int record = -1;
     QImage image{400, 200, QImage::Format_RGB32};
 
-    WriterPage()
+    explicit WriterPage(const QByteArray& rtf = rtftest::writerRtf(QStringLiteral("formatted"))) : bytes(rtf)
     {
         RichText rt({10, -10}, {190, -60});
         rt.setRtf(bytes);
@@ -401,6 +403,47 @@ TEST(Renderer, AWriterRichTextKeepsItsParagraphsAlignmentOnTheMap)
     const Ink right = inkOf(block);
     EXPECT_NEAR(right.right, boxRight, 3) << "right-aligned to the box's right edge";
     EXPECT_GT(right.left, boxRight - 80);
+}
+
+// Bold and italic reach the map: the same text with one word's style taken off draws
+// differently in that word's line only, from the word on.
+TEST(Renderer, AWriterRichTextsBoldAndItalicReachTheMap)
+{
+    const WriterPage page;
+    for (const auto& [word, bold] : {std::pair{"жирный", true}, std::pair{"курсив", false}}) {
+        QTextDocument doc;
+        rtf::readRtf(page.bytes, &doc);
+        QTextCursor found = doc.find(QString::fromUtf8(word));
+        ASSERT_FALSE(found.isNull()) << word;
+        ASSERT_EQ(bold ? found.charFormat().fontWeight() == QFont::Bold : found.charFormat().fontItalic(), true) << word;
+        QTextCharFormat plain;
+        if (bold)
+            plain.setFontWeight(QFont::Normal);
+        else
+            plain.setFontItalic(false);
+        found.mergeCharFormat(plain);
+        const WriterPage without(rtf::writeRtf(doc));
+
+        rtf::layoutForBox(doc, 180);
+        constexpr double pxPerUnit = 2 * 25.4 / rtf::layoutDpi;
+        const QRectF line = doc.documentLayout()->blockBoundingRect(found.block());
+        const double top = 20 + line.top() * pxPerUnit, bottom = 20 + line.bottom() * pxPerUnit;
+        int differing = 0, outside = 0, leftmost = page.image.width();
+        for (int y = 0; y < page.image.height(); ++y)
+            for (int x = 0; x < page.image.width(); ++x)
+                if (page.image.pixel(x, y) != without.image.pixel(x, y)) {
+                    ++differing;
+                    if (y < top - 1 || y > bottom + 1)
+                        ++outside;
+                    leftmost = std::min(leftmost, x);
+                }
+        EXPECT_GT(differing, 20) << word;
+        EXPECT_EQ(outside, 0) << word;
+        QTextCursor start(found);
+        start.setPosition(found.selectionStart());
+        const double wordLeft = 20 + start.block().layout()->lineForTextPosition(start.positionInBlock()).cursorToX(start.positionInBlock()) * pxPerUnit;
+        EXPECT_GE(leftmost, wordLeft - 3) << word;
+    }
 }
 
 // The view shows (0, 0)-(20, 10): rich texts are culled by their box, and their boxes make the
