@@ -9,10 +9,12 @@
 #include "kit/gis/TableEntity.h"
 #include "kit/gis/TextEntity.h"
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <clocale>
+#include <functional>
 
 using namespace lotplantest;
 
@@ -421,5 +423,58 @@ TEST_F(LotPlanFileTest, TheExistingFileQuestionOpensReplacesOrCancels)
     EXPECT_NE(ReadBytes(PlanFile()), first);
     CloseWindows();
     EXPECT_EQ(neighbours(Open(PlanFile())), QStringLiteral("Описание смежеств :\r\nземли запаса"));
+    EXPECT_TRUE(failures.empty());
+}
+
+// Failures while a plan is built: a missing header template and a report folder that cannot be
+// made fail the print command with their messages, before any window is shown or any file
+// written; a file that cannot be written leaves the plan shown unsaved.
+TEST_F(LotPlanFileTest, BuildFailuresLeaveNoWindowNorFileAndAFailedSaveShowsThePlanUnsaved)
+{
+    const QString header = templates + TKvLotObjectMapReport::HeaderTemplate;
+    const QString folder = FolderOf(QStringLiteral("ул. Садовая, 5"));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no header template", [&] { ASSERT_TRUE(QFile::remove(header)); },
+            QStringLiteral("Невозможно прочитать файл %1: ").arg(header)},
+        {"a file in the folder's place", [&] { WriteBytes(folder.chopped(1), "not a folder"); },
+            QStringLiteral("Невозможно создать папку %1!").arg(folder)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(reports).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(reports));
+        WriteHeaderTemplate(QStringLiteral("ПЛАН участка [ADDRESS]"));
+        c.arrange();
+        QString message;
+        try {
+            Run();
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        for (const QPointer<TKvMapPreviewForm>& window : windows)
+            EXPECT_TRUE(!window || !window->isVisible());
+        QDirIterator files(reports, {QStringLiteral("*.kvr")}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
+        CloseWindows();
+    }
+
+    // The plan's file is a folder: No at the question builds the plan anew, its save fails and
+    // the plan is shown with no file name.
+    QDir(reports).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(PlanFile()));
+    answer = forms::MessageBox::Result::No;
+    TKvLotObjectMapReport* report = Run();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(Preview(report)->isVisible());
+    EXPECT_TRUE(Preview(report)->FileName().isEmpty()) << Preview(report)->FileName().toStdString();
+    EXPECT_NE(PageEntity(report, QStringLiteral("HEADER")), nullptr);
+    EXPECT_TRUE(QFileInfo(PlanFile()).isDir());
     EXPECT_TRUE(failures.empty());
 }
