@@ -16,6 +16,7 @@ namespace cadastraltest {
 
 using lotpagetest::MakeLot;
 using lotpagetest::Square;
+using lotpagetest::ClickPageItem;
 using cadastralpage::HeaderTitle;
 using cadastralpage::PageTexts;
 using cadastralpage::RulerLabels;

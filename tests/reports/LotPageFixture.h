@@ -3,15 +3,20 @@
 // it: the builder's report with a host that answers the report values of the test and hands
 // out copies of the test's lot; the report folder in a scratch folder of its own; no printer
 // installed.
+#include "map/uKvEzScene.h"
+#include "reports/uKvLotPageReport.h"
 #include "reports/uKvMapReportPreviewForm.h"
 #include "reports/uKvParams.h"
 #include "kit/forms/widgets/Application.h"
 #include "kit/forms/widgets/PrinterService.h"
+#include "kit/gis/Layer.h"
 #include "kit/gis/PolyEntities.h"
+#include "kit/gis/PreviewBox.h"
 #include <QDir>
 #include <QMap>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -39,6 +44,27 @@ inline std::unique_ptr<gis::Polygon> MakeLot(const std::vector<std::vector<gis::
 inline std::vector<gis::Point> Square(double X, double Y, double Side)
 {
     return {{X, Y}, {X + Side, Y}, {X + Side, Y + Side}, {X, Y + Side}, {X, Y}};
+}
+
+// Clicks on the page item's middle in the page box until it is the one selected: the
+// lot plan's header box covers the page, so the clicks step through the items there.
+inline void ClickPageItem(TKvLotPageReport* Report, const QString& Name)
+{
+    gis::PreviewBox* box = Report->PageBox();
+    const TKvEzObject* object = Report->PageScene->GetObject(Report->PageScene->IndexOf(Name));
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->Layer, nullptr);
+    const std::unique_ptr<gis::Entity> entity = object->Layer->loadEntity(object->ID);
+    ASSERT_NE(entity, nullptr);
+    const gis::Box extent = entity->extent();
+    box->setView(extent);
+    const QPoint at = box->toPixel(extent.centre()).toPoint();
+    for (int click = 0; click < 4; ++click) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+        if (box->selectionCount() == 1 && box->selection().front().recNo == object->ID)
+            return;
+    }
+    FAIL() << "the item is not selected by clicks";
 }
 
 template <class Report, class Builder>

@@ -15,6 +15,7 @@
 namespace lotplantest {
 
 using lotpagetest::MakeLot;
+using lotpagetest::ClickPageItem;
 using lotpagetest::Square;
 
 inline void WriteCp1251(const QString& Path, const QString& Text)
@@ -22,27 +23,6 @@ inline void WriteCp1251(const QString& Path, const QString& Text)
     QFile file(Path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(forms::toCp1251(Text));
-}
-
-// Clicks on the page item's middle in the page box until it is the one selected: the
-// header's box covers the page, so the clicks step through the items there.
-inline void ClickPageItem(TKvLotObjectMapReport* Report, const QString& Name)
-{
-    gis::PreviewBox* box = Report->PageBox();
-    const TKvEzObject* object = Report->PageScene->GetObject(Report->PageScene->IndexOf(Name));
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(object->Layer, nullptr);
-    const std::unique_ptr<gis::Entity> entity = object->Layer->loadEntity(object->ID);
-    ASSERT_NE(entity, nullptr);
-    const gis::Box extent = entity->extent();
-    box->setView(extent);
-    const QPoint at = box->toPixel(extent.centre()).toPoint();
-    for (int click = 0; click < 4; ++click) {
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
-        if (box->selectionCount() == 1 && box->selection().front().recNo == object->ID)
-            return;
-    }
-    FAIL() << "the item is not selected by clicks";
 }
 
 class LotPlanTest : public lotpagetest::LotPageTest<TKvLotObjectMapReport, TKvLotObjectMapReportBuilder> {
