@@ -85,7 +85,7 @@ void TKvGISView::FormCreate()
     SetEditRtfText(EditRtfText);
     m_lotsScene = std::make_unique<TKvEzScene>();
     m_blocksScene = std::make_unique<TKvEzScene>();
-    TreeEventsOn = true;
+    connectSelection();
     GoToAllowed = true;
     // The tree's and the property list's wheel turns reach the map when the pointer is over it
     // (wired in the layout); the application's hints go to the lot-hint handler.

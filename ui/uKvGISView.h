@@ -15,6 +15,7 @@
 #include "ui/uKvEditingController.h"
 #include "ui/uKvGISViewActions.h"
 #include "ui/uKvGISViewPaint.h"
+#include "ui/uKvSelectionPresenter.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -85,19 +86,12 @@ public:
     TKvEditMode EditMode() const { return m_editing ? m_editing->Mode() : TKvEditMode::None; }
     bool PointInput() const { return m_editing && m_editing->PointInput(); } // the point grid accepts input
     bool Measuring = false;    // the measuring tool runs
-    TKvTreeMode TreeMode = TKvTreeMode::None;
-    bool TreeEventsOn = true;  // off while the tree is rebuilt
     bool GoToAllowed = true;   // both navigation edits hold integers
-    struct {
-        bool On = false;
-        int RecNo = 0;
-    } HighlightedLot;
-    struct {
-        bool On = false;
-        QString LayerName;
-        int RecNo = 0;
-        int ID = 0;
-    } SelectedStreet;
+    // The picking, the object tree and the property list, made with the window.
+    TKvSelectionPresenter& Selection() const { return *m_selection; }
+    TKvTreeMode TreeMode() const { return m_selection ? m_selection->TreeMode() : TKvTreeMode::None; }
+    const TKvHighlightedLot& HighlightedLot() const { return m_selection->HighlightedLot(); }
+    const TKvSelectedStreet& SelectedStreet() const { return m_selection->SelectedStreet(); }
     TKvGetLayerLabel OnGetLayerLabel;
     TKvEzScene& LotsScene() const { return *m_lotsScene; }
     TKvEzScene& BlocksScene() const { return *m_blocksScene; }
@@ -106,7 +100,8 @@ public:
     std::function<void()> FillPrintMenu;      // fills miPrint and PopupMenuPrint
     std::function<void()> OnMapZoomChanged;   // e.g. the overview window follows the view
 
-    // --- selection, object tree and property list
+    // --- selection, object tree and property list (uKvGISViewSelection.cpp), run by the
+    // selection presenter
     // The left-button click on the map: lots or blocks by the current layer, then streets.
     void PickAt(double X, double Y);
     // Mode: 0 no selection, 1 the first node, 2 the last node, any other the node selected
@@ -175,7 +170,7 @@ public:
     // --- TKvActionContext
     TKvEditMode GetEditMode() const override { return EditMode(); }
     bool GetPointInput() const override { return PointInput(); }
-    TKvTreeMode GetTreeMode() const override { return TreeMode; }
+    TKvTreeMode GetTreeMode() const override { return TreeMode(); }
     bool HasCurrentLot() const override;
     bool HasCurrentBlock() const override;
     bool IsContourNodeSelected() const override { return SelectedContourNumber() > 0; }
@@ -267,6 +262,7 @@ private:
     void RestorePanelSizes();
     void SavePanelSizes();
     void SyncSnapActions();
+    void connectSelection();
     void connectEditingCommands();
     void connectPointCommands();
     void connectOtherCommands();
@@ -282,15 +278,7 @@ private:
     void MainViewMouseDown2D(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, const QPointF& Pixel,
                              const gis::Point& MapPoint);
     void MainViewBeforeSelect(const QString& LayerName, int RecNo, bool& CanSelect);
-    void PickLots(const gis::Point& P);
-    void PickBlocks(const gis::Point& P);
-    void PickStreets(const gis::Point& P);
     void TreeViewChange(QTreeWidgetItem* Node);
-    void LotNodeSelected(QTreeWidgetItem* Node);
-    void BlockNodeSelected(QTreeWidgetItem* Node);
-    void MarkLot();
-    void FillLotProperties();
-    void ShowStreetRow();
     void TreeViewMouseDown(const QPoint& Position);
     bool CtrlClickOnSelectedNode(const QMouseEvent& Mouse);
     void pmObjectsPopup(forms::PopupMenu& Menu, bool& Cancel);
@@ -298,7 +286,6 @@ private:
     void acLocateCadastralBlockExecute();
     void MainViewShowHint(const QString& LayerName, int RecNo, QString& Text, bool& Show);
     bool ApplicationShowHint(QWidget* Widget, const QPoint& GlobalPosition, QString& Text, int& ReshowMs);
-    void LoadPointSet(const gis::Vector* Vector);
     QTreeWidgetItem* SelectedNode() const;
     bool PaintHook(const QString& LayerName, int RecNo, gis::Entity& Entity, gis::EntityList& Extras);
 
@@ -319,6 +306,8 @@ private:
     std::unique_ptr<TKvLotFinder> m_lotFinder;
     std::unique_ptr<TKvMeasureCommand> m_measure;
     TfrmAerial* m_aerial = nullptr;  // a child window of this one
+    class TSelectionWindow;
+    std::unique_ptr<TKvSelectionPresenter> m_selection;
     class TEditingWindow;
     std::unique_ptr<TKvEditingController> m_editing;
 };

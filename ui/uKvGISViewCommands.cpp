@@ -133,13 +133,8 @@ void TKvGISView::RelinkLotsScene(const std::vector<int>& LotIDs)
         object->ID = found->second;
         m_lotsScene->ReloadObject(i);
     }
-    if (const TKvEzObject* lot = m_lotsScene->GetSelected())
-        HighlightedLot.RecNo = lot->ID;
-    else
-        HighlightedLot.On = false;
     // A tree that lists blocks stays as it is; the lots show in it again on their next rebuild.
-    if (TreeMode != TKvTreeMode::Blocks)
-        RebuildLotTree(allFound && selected >= 0 ? 5 : 0);
+    m_selection->LotsRelinked(allFound && selected >= 0);
 }
 
 // --- dialogs

@@ -259,7 +259,7 @@ TEST_F(Editing, ReloadingTheLotsShowsOthersLotsAndKeepsTheSelectedLot)
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(layer.loadEntity(selected->ID)->id(), 3);
     EXPECT_EQ(selected->Entity->id(), 3);
-    EXPECT_EQ(view().HighlightedLot.RecNo, selected->ID);
+    EXPECT_EQ(view().HighlightedLot().RecNo, selected->ID);
 }
 
 TEST_F(Editing, TheDialogCommandsOpenTheirDialogs)
@@ -531,10 +531,10 @@ TEST_F(Editing, ReloadingTheLotsLeavesABlockTreeAsItIs)
     fixture.clickMap(10, 10);
     fixture.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
     fixture.clickMap(50, 250);
-    ASSERT_EQ(view().TreeMode, TKvTreeMode::Blocks);
+    ASSERT_EQ(view().TreeMode(), TKvTreeMode::Blocks);
     ASSERT_NE(view().TreeView->currentItem(), nullptr);
     run(view().acRefreshLots);
-    EXPECT_EQ(view().TreeMode, TKvTreeMode::Blocks);
+    EXPECT_EQ(view().TreeMode(), TKvTreeMode::Blocks);
     ASSERT_EQ(view().TreeView->topLevelItemCount(), 1);
     EXPECT_EQ(view().TreeView->topLevelItem(0)->text(0), QStringLiteral("12:34:56"));
     EXPECT_EQ(view().TreeView->currentItem(), view().TreeView->topLevelItem(0));
@@ -624,7 +624,7 @@ TEST_F(Editing, ALotSearchListsTheFoundLotsInTheTree)
         listed.sort();
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(view().TreeView->currentItem(), nullptr);
-        EXPECT_EQ(view().TreeMode, TKvTreeMode::Lots);
+        EXPECT_EQ(view().TreeMode(), TKvTreeMode::Lots);
     }
     EXPECT_TRUE(failures.empty());
 }

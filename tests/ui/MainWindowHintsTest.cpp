@@ -115,7 +115,7 @@ TEST(MainWindowHints, CtrlClickOnTheSelectedNodeKeepsTheTreeAndTheMapInStep)
     ASSERT_EQ(view.TreeView->topLevelItemCount(), 1);
     QTreeWidgetItem* lot = view.TreeView->topLevelItem(0);
     ASSERT_TRUE(lot->isSelected());
-    ASSERT_TRUE(view.HighlightedLot.On);
+    ASSERT_TRUE(view.HighlightedLot().On);
     for (int click = 0; click < 2; ++click) {
         SCOPED_TRACE(click);
         view.MainView->setView(-10, -10, 470, 320);
@@ -124,8 +124,8 @@ TEST(MainWindowHints, CtrlClickOnTheSelectedNodeKeepsTheTreeAndTheMapInStep)
         // The node stays selected with the lot highlighted, and the map shows the lot.
         EXPECT_TRUE(lot->isSelected());
         EXPECT_EQ(view.TreeView->currentItem(), lot);
-        EXPECT_TRUE(view.HighlightedLot.On);
-        EXPECT_EQ(view.HighlightedLot.RecNo, fixture.town().lotA);
+        EXPECT_TRUE(view.HighlightedLot().On);
+        EXPECT_EQ(view.HighlightedLot().RecNo, fixture.town().lotA);
         const gis::Box shown = view.MainView->visibleRect();
         EXPECT_LE(shown.width(), 200);
         EXPECT_TRUE(shown.contains({50, 50}));

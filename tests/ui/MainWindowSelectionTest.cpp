@@ -86,11 +86,11 @@ TEST(MainWindowSelection, ClicksOnLotsListThemInTheTree)
         SCOPED_TRACE(c.what);
         fixture.clickMap(c.x, c.y);
         EXPECT_EQ(fixture.nodes(), c.nodes);
-        EXPECT_EQ(view.TreeMode, TKvTreeMode::Lots);
+        EXPECT_EQ(view.TreeMode(), TKvTreeMode::Lots);
         EXPECT_EQ(fixture.current(), QString::fromUtf8(c.selected));
-        EXPECT_EQ(view.HighlightedLot.On, c.highlighted != 0);
+        EXPECT_EQ(view.HighlightedLot().On, c.highlighted != 0);
         if (c.highlighted) {
-            EXPECT_EQ(view.HighlightedLot.RecNo, c.highlighted == 1 ? fixture.town().lotA : fixture.town().lotB);
+            EXPECT_EQ(view.HighlightedLot().RecNo, c.highlighted == 1 ? fixture.town().lotA : fixture.town().lotB);
         }
         EXPECT_EQ(view.HasCurrentLot(), c.highlighted != 0);
         EXPECT_EQ(fixture.rows(), c.rows);
@@ -102,9 +102,9 @@ TEST(MainWindowSelection, ClicksOnLotsListThemInTheTree)
     ASSERT_EQ(view.TreeView->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(view.TreeView->topLevelItem(0)->child(0)->text(0), QStringLiteral("Контур 1"));
     // The street of the last click is the selected one, with its ID.
-    EXPECT_TRUE(view.SelectedStreet.On);
-    EXPECT_EQ(view.SelectedStreet.RecNo, fixture.town().street);
-    EXPECT_EQ(view.SelectedStreet.ID, 501);
+    EXPECT_TRUE(view.SelectedStreet().On);
+    EXPECT_EQ(view.SelectedStreet().RecNo, fixture.town().street);
+    EXPECT_EQ(view.SelectedStreet().ID, 501);
     EXPECT_EQ(view.ListEditor->editStyle(0), forms::ValueListEditor::EditStyle::Ellipsis);
     EXPECT_TRUE(view.tbPrint->isEnabled());
 }
@@ -121,8 +121,8 @@ TEST(MainWindowSelection, ASelectedContourIsLoadedAndDrawnRedOverTheRestGreen)
     fixture.clickNode(lot->child(1));
     EXPECT_EQ(fixture.current(), QStringLiteral("Контур 2"));
     EXPECT_EQ(view.SelectedContourNumber(), 2);
-    EXPECT_TRUE(view.HighlightedLot.On);
-    EXPECT_EQ(view.HighlightedLot.RecNo, fixture.town().lotC);
+    EXPECT_TRUE(view.HighlightedLot().On);
+    EXPECT_EQ(view.HighlightedLot().RecNo, fixture.town().lotC);
 
     // The point table holds contour 2, X the northing and Y the easting.
     ASSERT_TRUE(view.PointSet->isActive());
@@ -194,11 +194,11 @@ TEST(MainWindowSelection, BlocksArePickedOnTheirLayer)
     EXPECT_TRUE(view.tbPrint->isEnabled());
     fixture.map().setCurrentLayer(QStringLiteral("CADASTRAL_BLOCKS"));
     fixture.clickMap(50, 250);
-    EXPECT_EQ(view.TreeMode, TKvTreeMode::Blocks);
+    EXPECT_EQ(view.TreeMode(), TKvTreeMode::Blocks);
     EXPECT_EQ(fixture.nodes(), QStringList{QStringLiteral("12:34:56")});
     EXPECT_EQ(fixture.current(), QStringLiteral("12:34:56"));
     EXPECT_TRUE(view.HasCurrentBlock());
-    EXPECT_FALSE(view.HighlightedLot.On);
+    EXPECT_FALSE(view.HighlightedLot().On);
     EXPECT_FALSE(view.tbPrint->isEnabled());
     EXPECT_EQ(fixture.rows(), (Rows{{QStringLiteral("Номер квартала"), QStringLiteral("12:34:56")}}));
     ASSERT_TRUE(view.PointSet->isActive());
