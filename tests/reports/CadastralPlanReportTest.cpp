@@ -3,6 +3,7 @@
 // scale commands, the existing-file question, saving and reopening, damaged and foreign files,
 // the page's selection rule, and the DXF export read back by GDAL.
 #include "CadastralPlanFixture.h"
+#include "tests/support/CupsPdf.h"
 #include "reports/uKvReportFile.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/widgets/Action.h"
@@ -281,6 +282,56 @@ TEST_F(CadastralPlanTest, ABlockWithoutAnAreaGivesACompleteDrawing)
         EXPECT_EQ(RulerLabels(reopened), c.labels);
         CloseWindows();
     }
+}
+
+// With no printer installed the page is A4 portrait without margins; on the CUPS queue the
+// printer setup turning the paper to landscape lays the page out anew on it, the decorations
+// kept as they were.
+TEST_F(CadastralPlanTest, ThePageTakesThePrintersPaperAndItsSetupLaysItOutAnew)
+{
+    TKvCadastralPlanReport* report = Run();
+    gis::PageLayout page = report->PageLayout().Page();
+    // A4 as the platform gives it in points (595 x 842).
+    EXPECT_NEAR(page.paperWidthMm, 210, 0.1);
+    EXPECT_NEAR(page.paperHeightMm, 297, 0.1);
+    EXPECT_DOUBLE_EQ(page.marginLeftMm + page.marginTopMm + page.marginRightMm + page.marginBottomMm, 0);
+    EXPECT_NEAR(report->PageLayout().ViewportBox().width(), page.paperWidthMm - 22, 1e-9);
+    CloseWindows();
+
+    const testsupport::CupsPdfQueue queue;
+    if (!queue.available())
+        GTEST_SKIP() << "no CUPS queue (scripts/cups-server.sh starts one)";
+    const QString oldPrinter = forms::PrinterService::instance().printer().printerName();
+    queue.makeCurrent();
+    QFile::remove(DrawingFile());
+    report = Run();
+    TKvMapReportPreviewForm* window = Preview(report);
+    page = report->PageLayout().Page();
+    ASSERT_LT(page.paperWidthMm, page.paperHeightMm);
+    // An edit of the decorations: a block number renamed.
+    auto* number = dynamic_cast<gis::TrueTypeText*>(Decorator(report)->BlockPointLabels->GetObject(0)->Entity.get());
+    ASSERT_NE(number, nullptr);
+    number->setText(QStringLiteral("1а"));
+    forms::PrinterService::setSetupResponder([](QPrinter& printer) {
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    window->ActionList->updateAll();
+    window->acPrintSetup->trigger();
+    forms::PrinterService::setSetupResponder({});
+    forms::PrinterService::instance().setOrientation(QPageLayout::Portrait);
+    forms::PrinterService::instance().printer().setPrinterName(oldPrinter);
+    ASSERT_TRUE(failures.empty()) << failures[0].toStdString();
+    const gis::PageLayout turned = report->PageLayout().Page();
+    EXPECT_NEAR(turned.paperWidthMm, page.paperHeightMm, 0.5);
+    EXPECT_NEAR(report->PageLayout().ViewportBox().width(), turned.printableWidthMm() - 22, 1e-9);
+    // The frame, wider and lower now: its window (about 67..203 m east, 386..464 m north)
+    // shows under 10 mm of column В and still rows 0 to 2.
+    EXPECT_EQ(HeaderTitle(report), QStringLiteral("Кадастровый квартал №02:55:010101"));
+    EXPECT_TRUE(PageTexts(report).contains(QStringLiteral("Масштаб 1:500")));
+    EXPECT_EQ(RulerLabels(report), QStringLiteral("АБАБ012012"));
+    EXPECT_EQ(dynamic_cast<gis::TrueTypeText*>(Decorator(report)->BlockPointLabels->GetObject(0)->Entity.get())->text(),
+        QStringLiteral("1а"));
 }
 
 TEST_F(CadastralPlanTest, WithoutALotNothingIsBuiltOrSaved)
