@@ -1,6 +1,8 @@
 #include "data/uKvLotRows.h"
 #include "data/uKvPooledQuery.h"
+#include "data/uKvSql.h"
 #include "kit/db/Query.h"
+#include "kit/db/Transaction.h"
 
 std::optional<TKvLotSummary> KvReadLotSummary(int LotID)
 {
@@ -48,4 +50,27 @@ std::optional<TKvStreetRow> KvReadStreetRow(int UID)
         row = TKvStreetRow{query->field(0).asInteger(), query->field(1).asString(), query->field(2).asString()};
     query.commit();
     return row;
+}
+
+QString KvReadLotDistrict(int LotID, TKvDistrictName Column)
+{
+    std::unique_ptr<db::Query> query = kvsql::semanticQuery();
+    db::Transaction& transaction = *query->transaction();
+    QString name;
+    try {
+        query->setSql({Column == TKvDistrictName::Name
+                           ? QStringLiteral("SELECT B.NAME FROM LOTS_SEMANTIC A LEFT JOIN REGIONS B ON (A.REGION_ID=B.ID)")
+                           : QStringLiteral("SELECT B.NAME_1 FROM LOTS_SEMANTIC A LEFT JOIN REGIONS B ON (A.REGION_ID=B.ID)"),
+                       QStringLiteral("WHERE A.LOT_ID=:LOT_ID")});
+        query->paramByName(QStringLiteral("LOT_ID")).setInt(LotID);
+        query->open();
+        if (!query->isEmpty() && !query->field(0).isNull())
+            name = query->field(0).asString();
+        query->close();
+    } catch (...) {
+        kvsql::endQuietly(transaction);
+        throw;
+    }
+    transaction.commit();
+    return name;
 }

@@ -15,6 +15,13 @@ std::optional<TKvLotSummary> KvReadLotSummary(int LotID);
 // happens when the lot has no such row.
 void KvDeleteContourSign(int LotID, int Index);
 
+// Which of REGIONS' names a district is read by.
+enum class TKvDistrictName { Name, Name1 };
+
+// The name of the lot's district (REGIONS.NAME or NAME_1 through LOTS_SEMANTIC.REGION_ID), read
+// on the semantic connection; empty without a district or for Null.
+QString KvReadLotDistrict(int LotID, TKvDistrictName Column);
+
 // The street whose map record is UID.
 struct TKvStreetRow {
     int ID = 0;

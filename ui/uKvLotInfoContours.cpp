@@ -2,6 +2,7 @@
 #include "app/uKvCommon.h"
 #include "app/uKvModal.h"
 #include "app/uKvModuleResource.h"
+#include "data/uKvLotCardQueries.h"
 #include "kit/db/Query.h"
 #include "kit/db/Transaction.h"
 #include "kit/forms/core/Format.h"
@@ -55,19 +56,7 @@ void TKvLotInfoForm::FillContourList()
     lvContours->scrollToItem(row);
 }
 
-int TKvLotInfoForm::GetContourID(int LotID, int N)
-{
-    db::Query query;
-    query.setTransaction(m_transaction);
-    query.setSql(QStringLiteral("SELECT ID FROM LOTS_CONTOURS WHERE LOT_ID=:LOT_ID ORDER BY ID"));
-    query.paramByName(QStringLiteral("LOT_ID")).setInt(LotID);
-    query.open();
-    const int rows = query.recordCount();
-    if (rows == 0 || rows < N)
-        return -1;
-    query.setRecNo(std::max(N, 1));
-    return query.fieldByName(QStringLiteral("ID")).asInteger();
-}
+int TKvLotInfoForm::GetContourID(int LotID, int N) { return KvContourRowId(*m_transaction, LotID, N); }
 
 bool TKvLotInfoForm::LocateContourRow(int N)
 {

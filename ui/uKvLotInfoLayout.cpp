@@ -1,5 +1,6 @@
 // The lot card's data objects and controls.
 #include "kit/db/Query.h"
+#include "data/uKvLotCardQueries.h"
 #include "kit/db/UpdateSql.h"
 #include "kit/forms/core/DataSource.h"
 #include "kit/forms/widgets/Action.h"
@@ -138,71 +139,10 @@ void TKvLotInfoForm::CreateDataObjects()
     ibqRegions->setObjectName(QStringLiteral("ibqRegions"));
     ibqContours->setObjectName(QStringLiteral("ibqContours"));
 
-    ibqLot->setSql({QStringLiteral("SELECT * FROM LOTS_SEMANTIC"), QStringLiteral("WHERE LOT_ID=:LOT_ID")});
-    ibuLot->insertSQL = {
-        QStringLiteral("insert into LOTS_SEMANTIC"),
-        QStringLiteral("  (LOT_ID, ADDRESS, LOT_DATE, LOT_NUMBER, REGION_ID, REGION_NAME, AREA, EXECUTOR, "),
-        QStringLiteral("   NOMENCLATURE, DOCS, NEIGHBOURS, PZ, INFO, LOT_KADASTR_NUMBER, TARGET, CUSTOMER, "),
-        QStringLiteral("   KADASTR_PLAN_NUMBER)"),
-        QStringLiteral("values"),
-        QStringLiteral("  (:LOT_ID, :ADDRESS, :LOT_DATE, :LOT_NUMBER, :REGION_ID, :REGION_NAME, :AREA, "),
-        QStringLiteral("   :EXECUTOR, :NOMENCLATURE, :DOCS, :NEIGHBOURS, :PZ, :INFO, :LOT_KADASTR_NUMBER, "),
-        QStringLiteral("   :TARGET, :CUSTOMER, :KADASTR_PLAN_NUMBER)"),
-    };
-    ibuLot->modifySQL = {
-        QStringLiteral("update LOTS_SEMANTIC"),
-        QStringLiteral("set"),
-        QStringLiteral("  ADDRESS = :ADDRESS,"),
-        QStringLiteral("  LOT_DATE = :LOT_DATE,"),
-        QStringLiteral("  LOT_NUMBER = :LOT_NUMBER,"),
-        QStringLiteral("  REGION_ID = :REGION_ID,"),
-        QStringLiteral("  REGION_NAME = :REGION_NAME,"),
-        QStringLiteral("  AREA = :AREA,"),
-        QStringLiteral("  EXECUTOR = :EXECUTOR,"),
-        QStringLiteral("  NOMENCLATURE = :NOMENCLATURE,"),
-        QStringLiteral("  DOCS = :DOCS,"),
-        QStringLiteral("  NEIGHBOURS = :NEIGHBOURS,"),
-        QStringLiteral("  PZ = :PZ,"),
-        QStringLiteral("  INFO = :INFO,"),
-        QStringLiteral("  KADASTR_PLAN_NUMBER = :KADASTR_PLAN_NUMBER,"),
-        QStringLiteral("  LOT_KADASTR_NUMBER = :LOT_KADASTR_NUMBER,"),
-        QStringLiteral("  TARGET = :TARGET,"),
-        QStringLiteral("  CUSTOMER = :CUSTOMER"),
-        QStringLiteral("where"),
-        QStringLiteral("  LOT_ID = :OLD_LOT_ID"),
-    };
-    ibuLot->refreshSQL = {QStringLiteral("Select *"), QStringLiteral("from LOTS_SEMANTIC"), QStringLiteral("where"),
-                          QStringLiteral("  LOT_ID = :LOT_ID")};
-    ibuLot->deleteSQL = {QStringLiteral("delete from LOTS_SEMANTIC"), QStringLiteral("where"),
-                         QStringLiteral("  LOT_ID = :OLD_LOT_ID")};
-    // A row deleted on another workstation meanwhile is refused, not taken as saved.
-    ibuLot->requireRow = true;
-    ibqLot->setUpdateObject(ibuLot);
-
-    ibqOwners->setSql({QStringLiteral("SELECT * FROM LOTS_OWNERS"), QStringLiteral("WHERE LOT_ID=:LOT_ID")});
-    ibqOwners->setGeneratorField(QStringLiteral("ID"), QStringLiteral("LOTS_OWNERS_GEN"));
-    ibuOwners->insertSQL = {QStringLiteral("INSERT INTO LOTS_OWNERS (LOT_ID, ID, NAME, DOCUMENT)"),
-                            QStringLiteral("VALUES (:LOT_ID, :ID, :NAME, :DOCUMENT)")};
-    ibuOwners->modifySQL = {QStringLiteral("UPDATE LOTS_OWNERS"), QStringLiteral("SET NAME = :NAME, DOCUMENT = :DOCUMENT"),
-                            QStringLiteral("WHERE ID = :ID")};
-    ibuOwners->deleteSQL = {QStringLiteral("DELETE FROM LOTS_OWNERS"), QStringLiteral("WHERE ID=:ID")};
-    ibuOwners->refreshSQL = {QStringLiteral("SELECT * FROM LOTS_OWNERS"), QStringLiteral("WHERE ID=:ID")};
-    ibuOwners->requireRow = true;
-    ibqOwners->setUpdateObject(ibuOwners);
-
-    ibqRegions->setSql(QStringLiteral("SELECT * FROM REGIONS"));
-
-    ibqContours->setSql({QStringLiteral("SELECT * FROM LOTS_CONTOURS"), QStringLiteral("WHERE LOT_ID=:LOT_ID"),
-                         QStringLiteral("ORDER BY ID")});
-    ibqContours->addField(QStringLiteral("LOT_ID"), forms::FieldType::Integer).setRequired(true);
-    ibqContours->addField(QStringLiteral("ID"), forms::FieldType::Integer).setRequired(true);
-    ibqContours->addField(QStringLiteral("POSITIVE"), forms::FieldType::FixedChar, 1).setRequired(true);
-    ibuContours->modifySQL = {QStringLiteral("update LOTS_CONTOURS"), QStringLiteral("set"),
-                              QStringLiteral("  POSITIVE = :POSITIVE"), QStringLiteral("where"),
-                              QStringLiteral("  ID = :OLD_ID")};
-    ibuContours->refreshSQL = {QStringLiteral("SELECT * FROM LOTS_CONTOURS"), QStringLiteral("WHERE ID=:ID")};
-    ibuContours->requireRow = true;
-    ibqContours->setUpdateObject(ibuContours);
+    KvSetUpLotQueries(*ibqLot, *ibuLot);
+    KvSetUpOwnerQueries(*ibqOwners, *ibuOwners);
+    KvSetUpRegionQuery(*ibqRegions);
+    KvSetUpContourQueries(*ibqContours, *ibuContours);
 
     m_dsLot = std::make_unique<forms::DataSource>(ibqLot);
     m_dsOwners = std::make_unique<forms::DataSource>(ibqOwners);

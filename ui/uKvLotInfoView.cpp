@@ -1,4 +1,5 @@
 #include "ui/uKvLotInfoView.h"
+#include "data/uKvLotCardQueries.h"
 #include "map/uKvLayerNames.h"
 #include "ui/uKvFieldTexts.h"
 #include "app/uKvCommon.h"
@@ -280,18 +281,7 @@ void TKvLotInfoForm::btnOkClick()
     accept();
 }
 
-bool TKvLotInfoForm::AddressTaken(const QString& Address)
-{
-    db::Query query;
-    query.setTransaction(m_transaction);
-    query.setSql(QStringLiteral("SELECT LOT_ID FROM LOTS_SEMANTIC WHERE ADDRESS=:ADDRESS"));
-    query.paramByName(QStringLiteral("ADDRESS")).setString(Address);
-    query.open();
-    const int rows = query.recordCount();
-    if (rows != 1)
-        return rows > 1;
-    return query.fieldByName(QStringLiteral("LOT_ID")).asInteger() != m_lotId;
-}
+bool TKvLotInfoForm::AddressTaken(const QString& Address) { return KvAddressTakenByAnother(*m_transaction, Address, m_lotId); }
 
 // ---------------------------------------------------------------- owners
 

@@ -1,5 +1,6 @@
 #include "ui/uKvReportValues.h"
 #include "app/uKvModuleSettings.h"
+#include "data/uKvLotRows.h"
 #include "data/uKvModuleLots.h"
 #include "data/uKvSql.h"
 #include "kit/db/Query.h"
@@ -51,41 +52,19 @@ const char* const semanticColumns[] = {
     "LOT_NUMBER", "NEIGHBOURS", "NOMENCLATURE", "PZ", "REGION_NAME", "TARGET",
 };
 
-// The district of the lot by the name of REGIONS' column, when the map has districts.
+// The district names of the lot by the name of REGIONS' column, when the map has districts.
 struct District {
     const char* name;
-    const char* firstLine;
+    TKvDistrictName column;
 };
 const District districts[] = {
-    {"REGION", "SELECT B.NAME FROM LOTS_SEMANTIC A LEFT JOIN REGIONS B ON (A.REGION_ID=B.ID)"},
-    {"REGION_1", "SELECT B.NAME_1 FROM LOTS_SEMANTIC A LEFT JOIN REGIONS B ON (A.REGION_ID=B.ID)"},
+    {"REGION", TKvDistrictName::Name},
+    {"REGION_1", TKvDistrictName::Name1},
 };
-const char* const districtSecondLine = "WHERE A.LOT_ID=:LOT_ID";
 
 const char* const kWares = "теодолит ______________, рулетка ___________________";
 
 bool is(const QString& Name, const char* Literal) { return Name == QLatin1String(Literal); }
-
-// The first column of the first row as text; empty without a row or for Null.
-QString districtName(int LotID, const District& District)
-{
-    std::unique_ptr<db::Query> query = kvsql::semanticQuery();
-    db::Transaction& transaction = *query->transaction();
-    QString name;
-    try {
-        query->setSql(QStringList{QString::fromLatin1(District.firstLine), QString::fromLatin1(districtSecondLine)});
-        query->paramByName(QStringLiteral("LOT_ID")).setInt(LotID);
-        query->open();
-        if (!query->isEmpty() && !query->field(0).isNull())
-            name = query->field(0).asString();
-        query->close();
-    } catch (...) {
-        kvsql::endQuietly(transaction);
-        throw;
-    }
-    transaction.commit();
-    return name;
-}
 
 void getPathParam(const TKvReportSources& Sources, const QString& Name, forms::Variant& Value)
 {
@@ -118,7 +97,7 @@ void getLotParam(const TKvReportSources& Sources, const QString& Name, forms::Va
         if (is(Name, district.name)) {
             const int lotID = KvCurrentLotID(Sources);
             if (Sources.HasRegions)
-                Value = districtName(lotID, district);
+                Value = KvReadLotDistrict(lotID, district.column);
             else
                 Value = Sources.Lots->LotValue(lotID, QStringLiteral("REGION_NAME"));
             return;
