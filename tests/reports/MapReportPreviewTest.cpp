@@ -122,10 +122,7 @@ TEST_F(PreviewWindowTest, CommandsToolBarMenusAndRulersAreTheWindowsOwn)
     report->refused = {actMoveSelection};
     window->ActionList->updateAll();
     ASSERT_FALSE(window->acMove->isEnabled());
-    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == window->acMove) {
-            EXPECT_EQ(b->toolTip(), QStringLiteral("Переместить объект"));
-        }
+    EXPECT_EQ(shownHint(window->acMove), QStringLiteral("Переместить объект"));
     report->refused.clear();
     EXPECT_EQ(window->cbScale->toolTip(), QStringLiteral("Масштаб"));
     QStringList items;
@@ -502,16 +499,9 @@ TEST_F(PreviewWindowTest, FileCommandsAddKvrAndGoThroughTheReportsEvents)
 TEST_F(PreviewWindowTest, ThePrintHintNamesThePrinterAndTheSetupRetakesThePaper)
 {
     window->ActionList->updateAll();
-    QToolButton* print = nullptr;
-    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == window->acPrint)
-            print = b;
-    ASSERT_NE(print, nullptr);
-    forms::HintHook::Hint hint{print, {}, {}, print->toolTip(), -1};
-    EXPECT_TRUE(forms::HintHook::instance().resolve(hint).isEmpty());
+    EXPECT_TRUE(shownHint(window->acPrint).isEmpty());
     forms::PrinterService::setPrinterNamesOverride(QStringList{QStringLiteral("Canon")});
-    forms::HintHook::Hint named{print, {}, {}, print->toolTip(), -1};
-    const QString text = forms::HintHook::instance().resolve(named);
+    const QString text = shownHint(window->acPrint);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Печатать на "))) << text.toStdString();
 }
 
@@ -527,16 +517,11 @@ TEST_F(PreviewWindowTest, PrintingThatCannotStartTellsTheKitsMessageAndTheWindow
     } restore{printer};
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/page.pdf")));
-    window->ActionList->updateAll();
-    ASSERT_TRUE(window->acPrint->isEnabled());
-    window->acPrint->trigger();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], QStringLiteral("Печать невозможна: принтер недоступен!"));
-    EXPECT_TRUE(window->isVisible());
+    expectPrintRefusedAndWindowGoesOn();
+    if (HasFatalFailure())
+        return;
 
-    // The window goes on: a scale command, then printing on a usable printer by Ctrl+P.
-    window->acScale1000->trigger();
-    EXPECT_EQ(window->MapScale(), 1000.0);
+    // Then printing on a usable printer by Ctrl+P.
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     printer.setOutputFileName(pdf);
     window->activateWindow();

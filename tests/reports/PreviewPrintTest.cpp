@@ -83,13 +83,7 @@ protected:
 TEST_F(CupsPrintTest, ThePrintCommandPrintsThePageOnTheQueueAsTheScreenShowsIt)
 {
     // The hint names the printer.
-    QToolButton* button = nullptr;
-    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == window->acPrint)
-            button = b;
-    ASSERT_NE(button, nullptr);
-    forms::HintHook::Hint hint{button, {}, {}, button->toolTip(), -1};
-    EXPECT_EQ(forms::HintHook::instance().resolve(hint), QStringLiteral("Печатать на ") + queueName);
+    EXPECT_EQ(shownHint(window->acPrint), QStringLiteral("Печатать на ") + queueName);
 
     box->setView(gis::Box(0, -200, 200, 0));
     window->ActionList->updateAll();
@@ -205,21 +199,8 @@ TEST_F(WithoutPrinterChild, PrintCommand)
 {
     ASSERT_FALSE(forms::PrinterService::instance().hasPrinter());
     EXPECT_NEAR(box->paperWidth(), 209.973333333333, 1e-9);
-    QToolButton* button = nullptr;
-    for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == window->acPrint)
-            button = b;
-    ASSERT_NE(button, nullptr);
-    forms::HintHook::Hint hint{button, {}, {}, button->toolTip(), -1};
-    EXPECT_TRUE(forms::HintHook::instance().resolve(hint).isEmpty());
-    window->ActionList->updateAll();
-    ASSERT_TRUE(window->acPrint->isEnabled());
-    window->acPrint->trigger();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], QStringLiteral("Печать невозможна: принтер недоступен!"));
-    EXPECT_TRUE(window->isVisible());
-    window->acScale1000->trigger();
-    EXPECT_EQ(window->MapScale(), 1000.0);
+    EXPECT_TRUE(shownHint(window->acPrint).isEmpty());
+    expectPrintRefusedAndWindowGoesOn();
 }
 
 TEST(WithoutPrinter, ThePrintCommandHasNoHintAndTellsTheKitsMessage)

@@ -7,14 +7,18 @@
 #include "reports/uKvMapReport.h"
 #include "reports/uKvMapReportPreviewForm.h"
 #include "kit/gis/CmdLine.h"
+#include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
 #include "kit/forms/widgets/Application.h"
+#include "kit/forms/widgets/HintHook.h"
 #include "kit/forms/widgets/PrinterService.h"
+#include "kit/forms/widgets/ToolBar.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <set>
@@ -153,6 +157,36 @@ protected:
         QCoreApplication::sendEvent(box, &e);
     }
     int selected() const { return box->singleSelection() ? box->singleSelection()->recNo : 0; }
+    // The print command on a printer that cannot start: the kit's message through the general
+    // failure handling, and the window goes on (a scale command works).
+    void expectPrintRefusedAndWindowGoesOn()
+    {
+        window->ActionList->updateAll();
+        ASSERT_TRUE(window->acPrint->isEnabled());
+        window->acPrint->trigger();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], QStringLiteral("Печать невозможна: принтер недоступен!"));
+        EXPECT_TRUE(window->isVisible());
+        window->acScale1000->trigger();
+        EXPECT_EQ(window->MapScale(), 1000.0);
+    }
+    // The tool bar button of an action; null when it has none.
+    QToolButton* buttonOf(const QAction* action) const
+    {
+        for (QToolButton* b : window->ToolBar->findChildren<QToolButton*>())
+            if (b->defaultAction() == action)
+                return b;
+        return nullptr;
+    }
+    // The hint the action's button shows now, as the hint hook resolves it.
+    QString shownHint(const QAction* action) const
+    {
+        QToolButton* b = buttonOf(action);
+        if (!b)
+            return QStringLiteral("<no button>");
+        forms::HintHook::Hint hint{b, {}, {}, b->toolTip(), -1};
+        return forms::HintHook::instance().resolve(hint);
+    }
 
     TTestBuilder builder;
     TTestReport* report = nullptr;
