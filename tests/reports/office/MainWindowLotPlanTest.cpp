@@ -92,7 +92,8 @@ protected:
 
 // The lot plan as the operator meets it: chosen in the print menu for a clicked demo lot, it
 // opens its preview window with the lot's values, saves its file in the lot's folder, and the
-// lot card's file tab reopens that file to the same page.
+// lot card's file tab, and the print menu with Yes at the existing-file question, reopen that
+// file to the same page.
 TEST_F(MainWindowLotPlan, TheLotPlanChosenInThePrintMenuIsSavedAndTheLotCardReopensIt)
 {
     const int lotId = lotWithOwners();
@@ -178,6 +179,21 @@ TEST_F(MainWindowLotPlan, TheLotPlanChosenInThePrintMenuIsSavedAndTheLotCardReop
     again.open(QIODevice::WriteOnly);
     reopened->SaveToStream(again);
     EXPECT_EQ(again.data(), bytes);
+    EXPECT_EQ(bytesOf(file), bytes);
+    closePlans();
+
+    // The print menu again: Yes at the existing-file question reopens the saved plan.
+    answer = forms::MessageBox::Result::Yes;
+    choose(3);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Файл %1 уже существует.\rОткрыть имеющийся файл?\r"
+                                            "(При нажатии кнопки \"Нет\" старый файл будет заменен новым!)")
+                                 .arg(file));
+    ASSERT_EQ(lotPlans().size(), 1u);
+    TKvLotObjectMapReport* fromMenu = lotPlans()[0];
+    EXPECT_TRUE(fromMenu->PreviewForm->isVisible());
+    EXPECT_EQ(fromMenu->PreviewForm->FileName(), file);
+    EXPECT_EQ(pageTexts(fromMenu), page);
     EXPECT_EQ(bytesOf(file), bytes);
     closePlans();
 }
