@@ -4,6 +4,7 @@
 // the page's selection rule, and the DXF export read back by GDAL.
 #include "CadastralPlanFixture.h"
 #include "tests/support/CupsPdf.h"
+#include "tests/support/DxfListing.h"
 #include "reports/uKvReportFile.h"
 #include "kit/forms/core/Cp1251.h"
 #include "kit/forms/widgets/Action.h"
@@ -567,27 +568,49 @@ TEST_F(CadastralPlanTest, TheDxfExportHoldsTheOutlinesOnTheirLayersTheFrameAndTh
     if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
         GTEST_SKIP() << "gdal-bin missing";
     TKvCadastralPlanReport* report = Run();
-    // At 1:2000 the block's north edge crosses the frame's window.
+    // At 1:2000 the block's north-west corner (0, 500) lies inside the frame's window.
     Preview(report)->SetMapScale(2000);
     Preview(report)->ExecuteAction(actScaleChanged);
     const QString path = root.filePath(QStringLiteral("drawing.dxf"));
     forms::FileDialog::ResponderScope files([&](const forms::FileDialog::Request&) -> std::optional<QString> { return path; });
     Preview(report)->AutoCADDXF1->trigger();
     ASSERT_TRUE(failures.empty()) << failures[0].toStdString();
-    ASSERT_TRUE(QFile::exists(path));
-    QProcess ogr;
-    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), path});
-    ASSERT_TRUE(ogr.waitForFinished(60000));
-    const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains(QStringLiteral("Layer (String) = PAGE")));
-    EXPECT_TRUE(listing.contains(QStringLiteral("Layer (String) = CADASTRAL_PLAN")));
-    for (const QString& text : {QStringLiteral("А"), QStringLiteral("Г"), QStringLiteral("6"), QStringLiteral("Масштаб 1:2000")})
-        EXPECT_TRUE(listing.contains(QStringLiteral("Text (String) = ") + text)) << text.toStdString();
-    // The lot's outline through the viewport: its corner (120, 410) at its page place.
-    const gis::Point corner = report->PageLayout().PageOfMap({120, 410});
-    EXPECT_TRUE(listing.contains(QString::number(corner.x, 'g', 15) + u' ' + QString::number(corner.y, 'g', 15)))
-        << listing.left(3000).toStdString();
+    const std::vector<dxflisting::Feature> features = dxflisting::readDxf(path);
+    const TKvCadastralPlanLayout layout = report->PageLayout();
+    const auto near = [](const gis::Point& A, const gis::Point& B) {
+        return std::abs(A.x - B.x) < 0.01 && std::abs(A.y - B.y) < 0.01;
+    };
+    // A feature of the layer, of the kind, with every one of the page points among its vertices.
+    const auto holds = [&](const QString& Layer, bool Text, const std::vector<gis::Point>& Points) {
+        return std::any_of(features.begin(), features.end(), [&](const dxflisting::Feature& f) {
+            if (f.layer != Layer || f.isText() != Text || (!Text && !f.isPolyline() && !f.isLine()))
+                return false;
+            return std::all_of(Points.begin(), Points.end(), [&](const gis::Point& P) {
+                return std::any_of(f.points.begin(), f.points.end(), [&](const gis::Point& V) { return near(P, V); });
+            });
+        });
+    };
+    const QString map = TKvCadastralPlanReport::LayerName;
+    // The lot's outline, every corner at its page place, and the block's corner.
+    EXPECT_TRUE(holds(map, false,
+        {layout.PageOfMap({120, 410}), layout.PageOfMap({150, 410}), layout.PageOfMap({150, 440}), layout.PageOfMap({120, 440})}));
+    EXPECT_TRUE(holds(map, false, {layout.PageOfMap({0, 500})}));
+    // The top band: its rectangle, and the tick between columns А and Б at x 100 m (each part of
+    // the band's polyline is a polyline of its own in the file).
+    const double x0 = layout.ColumnBandFrom(), x1 = layout.ColumnBandTo(), y0 = layout.TopBandY();
+    const double tick = layout.PageOfMap({100, 0}).x;
+    EXPECT_TRUE(holds(QStringLiteral("PAGE"), false, {{x0, y0}, {x1, y0}, {x1, y0 - 10}, {x0, y0 - 10}}));
+    EXPECT_TRUE(holds(QStringLiteral("PAGE"), false, {{tick, y0}, {tick, y0 - 10}}));
+    // The letters and digits of the bands and the scale as texts.
+    QStringList texts;
+    for (const dxflisting::Feature& f : features)
+        if (f.isText())
+            texts << f.text;
+    for (const QChar label : RulerLabels(report))
+        EXPECT_TRUE(texts.contains(QString(label))) << QString(label).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Масштаб 1:2000"))) << texts.join(u'|').toStdString();
     // The block's outline in blue.
+    const QString listing = dxflisting::run(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), path});
     EXPECT_TRUE(listing.contains(QStringLiteral("PEN(c:#0000FF")) || listing.contains(QStringLiteral("PEN(c:#0000ff")))
         << listing.toStdString();
 }
