@@ -1,5 +1,6 @@
 #include "ui/uKvLotInfoView.h"
 #include "data/uKvLotCardQueries.h"
+#include "data/uKvSemanticRowCheck.h"
 #include "map/uKvLayerNames.h"
 #include "ui/uKvFieldTexts.h"
 #include "app/uKvCommon.h"
@@ -186,6 +187,8 @@ void TKvLotInfoForm::PostCard()
     const forms::DataSetState state = ibqLot->state();
     if (state == forms::DataSetState::Edit || state == forms::DataSetState::Insert) {
         ibqLot->fieldByName(QStringLiteral("LOT_DATE")).setAsDate(dtpLotDate->date());
+        if (state == forms::DataSetState::Edit)
+            KvCheckSemanticRowUnchanged(*ibqLot);
         ibqLot->post();
     }
     m_transaction->commit();

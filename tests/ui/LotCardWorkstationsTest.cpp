@@ -37,6 +37,17 @@ struct OtherWorkstation {
         lot.setId(kLot);
         storage.DeleteEntity(kLots, lot);
     }
+    // A transaction of A's that has run the statement and is not yet ended.
+    std::unique_ptr<db::Transaction> run(const QString& sql)
+    {
+        auto transaction = std::make_unique<db::Transaction>(database.get());
+        transaction->start();
+        db::Query query;
+        query.setTransaction(transaction.get());
+        query.setSql(sql);
+        query.execSQL();
+        return transaction;
+    }
     std::unique_ptr<db::Database> database;
     TKvIBStorage storage;
 };
@@ -119,12 +130,8 @@ TEST_F(LotCardWorkstations, ARowHeldElsewhereIsToldAndTheSameCardStoresItLater)
 {
     f.addSemantic(kLot, QStringLiteral("Старая, 1"));
     // A's card is storing the lot's row and has not committed yet.
-    db::Transaction holder(a->database.get());
-    holder.start();
-    db::Query held;
-    held.setTransaction(&holder);
-    held.setSql(QStringLiteral("UPDATE LOTS_SEMANTIC SET EXECUTOR='А' WHERE LOT_ID=%1").arg(kLot));
-    held.execSQL();
+    const std::unique_ptr<db::Transaction> holder =
+        a->run(QStringLiteral("UPDATE LOTS_SEMANTIC SET EXECUTOR='А' WHERE LOT_ID=%1").arg(kLot));
 
     bool stayedOpen = false;
     std::vector<QString> toldWhileHeld;
@@ -134,7 +141,7 @@ TEST_F(LotCardWorkstations, ARowHeldElsewhereIsToldAndTheSameCardStoresItLater)
         stayedOpen = card.isVisible();
         toldWhileHeld = f.failures.told;
         // A is done; the same card, pressed again, stores its edit.
-        holder.rollback();
+        holder->rollback();
         QTest::mouseClick(card.btnOk, Qt::LeftButton);
     });
     ASSERT_FALSE(run.error) << run.error->toStdString();
@@ -147,6 +154,57 @@ TEST_F(LotCardWorkstations, ARowHeldElsewhereIsToldAndTheSameCardStoresItLater)
     EXPECT_EQ(f.failures.told.size(), 1u);
     EXPECT_EQ(f.database.value(QStringLiteral("SELECT ADDRESS FROM LOTS_SEMANTIC WHERE LOT_ID=:L"), {kLot}).toString(),
               QStringLiteral("Новая, 2"));
+}
+
+// A stores its edit of the lot's row while B's card, opened before, holds the older copy: B's
+// save is refused in words, A's edit stays; the card opened again stores B's edit over it.
+TEST_F(LotCardWorkstations, AnOlderCopyOfTheLotsRowDoesNotOverwriteAnEditStoredElsewhere)
+{
+    f.addSemantic(kLot, QStringLiteral("Старая, 1"));
+    const QString executor = QStringLiteral("SELECT EXECUTOR FROM LOTS_SEMANTIC WHERE LOT_ID=:L");
+    const QString address = QStringLiteral("SELECT ADDRESS FROM LOTS_SEMANTIC WHERE LOT_ID=:L");
+    // Every column filled, texts and blobs, a number with no short decimal form: a card that
+    // meets no edit elsewhere stores its own.
+    f.database.exec(QStringLiteral("UPDATE LOTS_SEMANTIC SET LOT_NUMBER='12/4', REGION_ID=3, REGION_NAME='Центральный', "
+                                   "AREA=:A, EXECUTOR='Иванов', NOMENCLATURE='Б-XII-7', DOCS='Постановление № 12', "
+                                   "NEIGHBOURS='Соседи', PZ='ПЗ', INFO='Сведения', KADASTR_PLAN_NUMBER='1', "
+                                   "LOT_KADASTR_NUMBER='2', TARGET='Для жилья', CUSTOMER='Заказчик' WHERE LOT_ID=:L"),
+                    {1.0 / 3.0, kLot});
+    const CardRun unchanged = f.runCard(record, [&](TKvLotInfoForm& card) {
+        typeInto(card.dbeAddress, QStringLiteral("Старая, 3"));
+        QTest::mouseClick(card.btnOk, Qt::LeftButton);
+    });
+    ASSERT_FALSE(unchanged.error) << unchanged.error->toStdString();
+    EXPECT_TRUE(unchanged.result);
+    EXPECT_TRUE(f.failures.told.empty());
+    EXPECT_EQ(f.database.value(address, {kLot}).toString(), QStringLiteral("Старая, 3"));
+
+    bool stayedOpen = false;
+    const CardRun refused = f.runCard(record, [&](TKvLotInfoForm& card) {
+        typeInto(card.dbeAddress, QStringLiteral("Новая, 2"));
+        a->run(QStringLiteral("UPDATE LOTS_SEMANTIC SET EXECUTOR='Петров' WHERE LOT_ID=%1").arg(kLot))->commit();
+        QTest::mouseClick(card.btnOk, Qt::LeftButton);
+        stayedOpen = card.isVisible();
+        QTest::mouseClick(card.btnCancel, Qt::LeftButton);
+    });
+    ASSERT_FALSE(refused.error) << refused.error->toStdString();
+    EXPECT_FALSE(refused.result);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(f.failures.told.size(), 1u);
+    EXPECT_EQ(f.failures.told[0], QStringLiteral("Данные участка изменены на другом рабочем месте. Изменения не сохранены.\r"
+                                                 "Закройте карточку и откройте её снова."));
+    EXPECT_EQ(f.database.value(executor, {kLot}).toString(), QStringLiteral("Петров"));
+    EXPECT_EQ(f.database.value(address, {kLot}).toString(), QStringLiteral("Старая, 3"));
+
+    const CardRun stored = f.runCard(record, [&](TKvLotInfoForm& card) {
+        typeInto(card.dbeAddress, QStringLiteral("Новая, 2"));
+        QTest::mouseClick(card.btnOk, Qt::LeftButton);
+    });
+    ASSERT_FALSE(stored.error) << stored.error->toStdString();
+    EXPECT_TRUE(stored.result);
+    EXPECT_EQ(f.failures.told.size(), 1u);
+    EXPECT_EQ(f.database.value(executor, {kLot}).toString(), QStringLiteral("Петров"));
+    EXPECT_EQ(f.database.value(address, {kLot}).toString(), QStringLiteral("Новая, 2"));
 }
 
 TEST_F(LotCardWorkstations, ADeleteMeetingAnOwnerNotYetStoredGivesUpAndTheCardStoresIt)
