@@ -5,6 +5,7 @@
 #include "kit/gis/PreviewBox.h"
 #include "kit/gis/TableEntity.h"
 #include "kit/gis/TextEntity.h"
+#include "map/uKvMapColours.h"
 
 const QString TKvCadastralPage::TitleText =
     QStringLiteral("Описание земельных участков. Раздел 1.\"Чертеж земельных участков\"");
@@ -21,7 +22,7 @@ using Layout = TKvCadastralPlanLayout;
 
 const gis::Pen& LinePen()
 {
-    static const gis::Pen pen{1, 0x000000, Layout::LinePenScale};
+    static const gis::Pen pen{1, KvColour::Black, Layout::LinePenScale};
     return pen;
 }
 

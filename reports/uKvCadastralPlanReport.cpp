@@ -1,4 +1,5 @@
 #include "reports/uKvCadastralPlanReport.h"
+#include "map/uKvMapColours.h"
 #include "reports/uKvLotDecoratorEditor.h"
 #include "map/uKvAdditionalEntities.h"
 #include "map/uKvClasses.h"
@@ -282,7 +283,7 @@ void TKvCadastralPlanReport::Prepare()
     GetObject(QStringLiteral("MAP_OBJECT_LOT"), lot);
     if (!dynamic_cast<gis::Polygon*>(lot.get()))
         throw forms::Error(NoLotMessage);
-    SolidPen(*lot, 0x000000);
+    SolidPen(*lot, KvColour::Black);
     SetEntity(std::move(lot));
     std::unique_ptr<gis::Entity> block;
     GetObject(QStringLiteral("MAP_OBJECT_CADASTRAL_BLOCK"), block);

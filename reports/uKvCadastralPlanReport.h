@@ -5,6 +5,7 @@
 // decorated by the cadastral decorator: the lot's decorations and the block's outline, vertex
 // markers and vertex numbers. A drawing built anew is saved at once as a report file in the
 // lot's report folder and then shown; a saved drawing can be reopened instead.
+#include "map/uKvMapColours.h"
 #include "reports/uKvCadastralPlanGrid.h"
 #include "reports/uKvLotDecorator.h"
 #include "reports/uKvLotPageReport.h"
@@ -24,7 +25,7 @@ class PreviewBox;
 class TKvCadastrDecorator : public TKvBaseLotDecorator {
 public:
     static constexpr double BlockPenScale = 0.2;
-    static constexpr gis::Colour BlockColour = 0xFF0000; // blue ($00BBGGRR)
+    static constexpr gis::Colour BlockColour = KvColour::Blue;
 
     // No block, no outline record, two empty block scenes.
     TKvCadastrDecorator();

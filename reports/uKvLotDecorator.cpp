@@ -1,6 +1,7 @@
 #include "reports/uKvLotDecorator.h"
 #include "map/uKvClasses.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvMapColours.h"
 #include "map/uKvXMLScene.h"
 #include "reports/uKvPointParams.h"
 #include "kit/forms/core/Format.h"
@@ -104,11 +105,11 @@ void TKvBaseLotDecorator::ApplyFill(gis::Entity& Entity, int Fill)
         return;
     switch (Fill) {
     case pfBlack:
-        brush->colour = 0x000000;
+        brush->colour = KvColour::Black;
         brush->pattern = 1;
         break;
     case pfWhite:
-        brush->colour = 0xFFFFFF;
+        brush->colour = KvColour::White;
         brush->pattern = 1;
         break;
     case pfNone:
@@ -123,7 +124,7 @@ std::unique_ptr<gis::Entity> TKvBaseLotDecorator::MakeMarker(const gis::Point& C
 {
     const double h = PointSize / 2;
     auto marker = std::make_unique<gis::Ellipse>(gis::Point{Centre.x - h, Centre.y - h}, gis::Point{Centre.x + h, Centre.y + h});
-    marker->pen().colour = 0x000000;
+    marker->pen().colour = KvColour::Black;
     ApplyFill(*marker, PointFill);
     return marker;
 }
@@ -186,7 +187,7 @@ void TKvBaseLotDecorator::AddOutline(gis::Layer& Layer)
     auto* lot = dynamic_cast<gis::Polygon*>(Entity.get());
     if (!lot)
         throw forms::Error(QStringLiteral("Invalid class typecast"));
-    lot->pen().colour = 0x000000;
+    lot->pen().colour = KvColour::Black;
     lot->pen().scale = 0.1;
     Layer.add(*lot);
 }

@@ -1,5 +1,6 @@
 #include "reports/uKvLotDecoratorEditor.h"
 #include "app/uKvModuleResource.h"
+#include "map/uKvMapColours.h"
 #include "reports/uKvLotDecorator.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
@@ -63,12 +64,12 @@ TKvLotDecoratorEditor::TKvLotDecoratorEditor(QWidget* parent) : TKvDecoratorEdit
     grid.visible = true;
     grid.screenGrid = true;
     grid.stepX = grid.stepY = 1;
-    grid.colour = 0x000080; // maroon
+    grid.colour = KvColour::Maroon;
     grid.style = gis::ViewGrid::Style::Crosses;
     grid.snapStep = 0.5;
     grid.guideSnapDistance = 1;
     DrawBox->setGrid(grid);
-    DrawBox->setRubberBandColour(0x0000FF);
+    DrawBox->setRubberBandColour(KvColour::RubberBand);
     DrawBox->setXorMode(true);
     setCentralWidget(DrawBox);
 

@@ -4,6 +4,7 @@
 #include "map/uCommonUtils.h"
 #include "map/uKvClasses.h"
 #include "map/uKvEzUtils.h"
+#include "map/uKvMapColours.h"
 #include "map/uKvXMLScene.h"
 #include "reports/uKvMapReportPreviewForm.h"
 #include "reports/uKvLotDecoratorEditor.h"
@@ -192,7 +193,7 @@ void TKvLotObjectMapReport::Prepare()
     GetObject(QString::fromLatin1("MAP_OBJECT_LOT"), lot);
     if (auto* polygon = dynamic_cast<gis::VectorEntity*>(lot.get())) {
         polygon->pen().style = 1;
-        polygon->pen().colour = 0x000000;
+        polygon->pen().colour = KvColour::Black;
     }
     SetEntity(std::move(lot));
     if (Decorator) {
@@ -307,7 +308,7 @@ std::unique_ptr<gis::TableEntity> TKvLotObjectMapReport::MakeCoordTable(const gi
     table->setRowCount(rows);
     table->setTitleHeight(titleHeight);
     table->setRowHeight(rowHeight);
-    table->setGridPen(gis::Pen{1, 0x000000, 0.1});
+    table->setGridPen(gis::Pen{1, KvColour::Black, 0.1});
     table->setBorderFlags(gis::TableEntity::AllLines);
     table->setMargin(0.1);
     for (int r = 1; r <= rows; ++r)

@@ -1,5 +1,6 @@
 #include "reports/uKvMapPreviewForm.h"
 #include "app/uKvModuleResource.h"
+#include "map/uKvMapColours.h"
 #include "reports/uKvMapReport.h"
 #include "kit/forms/widgets/Action.h"
 #include "kit/forms/widgets/ActionList.h"
@@ -36,7 +37,7 @@ TKvMapPreviewForm::TKvMapPreviewForm(QWidget* parent) : TKvAppForm(parent)
     PreviewBox = new gis::PreviewBox(central);
     PreviewBox->setObjectName(QStringLiteral("PreviewBox"));
     PreviewBox->takePaperFromPrinter();
-    PreviewBox->setRubberBandColour(0x0000FF);
+    PreviewBox->setRubberBandColour(KvColour::RubberBand);
     PreviewBox->setXorMode(true);
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
