@@ -100,7 +100,8 @@ TEST_F(PreviewWindowTest, TheMetafileCommandWritesAnEmfOfThePrintableArea)
     // paper around it and the clipped lot left white, the texts readable.
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         GTEST_SKIP() << "no LibreOffice";
-    const QString profile = QString::fromLocal8Bit(qgetenv("KV_OFFICE_PROFILE")) + QStringLiteral("-emf-window");
+    // A profile of this test's own: another office on the machine never holds its lock.
+    const QString profile = dir.filePath(QStringLiteral("office-profile"));
     runTool(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
         QStringLiteral("--outdir"), dir.path(), emf.fileName()});

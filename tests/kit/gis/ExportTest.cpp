@@ -300,8 +300,9 @@ TEST_F(Exports, EmfRenderedByLibreOfficeMatchesTheRenderedPage)
     EXPECT_EQ(header.read(4), QByteArray("\x01\x00\x00\x00", 4)) << "an EMF header record";
     header.close();
 
-    // LibreOffice converts with a profile of its own, never that of an office the tests drive.
-    const QString profile = QString::fromLocal8Bit(qgetenv("KV_OFFICE_PROFILE")) + QStringLiteral("-emf-cli");
+    // LibreOffice converts with a profile of this test's own, never that of an office the tests
+    // drive or of another test run on the machine.
+    const QString profile = path(QStringLiteral("office-profile"));
     const QString ascii = path(QStringLiteral("page.emf"));
     ASSERT_TRUE(QFile::copy(emf, ascii));
     run(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
