@@ -2,6 +2,8 @@
 // Small stateless routines shared by the map, the tables and the reports: rounding,
 // directional angles and their texts, Roman numerals, font/map text heights, temp files.
 #include <QString>
+#include <utility>
+#include <vector>
 
 class QTextEdit;
 
@@ -42,6 +44,9 @@ int MapHeightToFontHeight(int PixelsPerInch, double Height);
 // character. The search goes on after each inserted text, so a ReplaceText holding FindText ends.
 // Built with the widget side of the map (kv_map_widgets, uCommonUtilsRichEdit.cpp).
 void RichEditReplaceAll(QTextEdit& Edit, const QString& FindText, const QString& ReplaceText);
+// The same for several find texts in one pass: the matches of all of them are taken before any
+// is replaced, so no ReplaceText is searched again (each is the second of its pair).
+void RichEditReplaceAllAtOnce(QTextEdit& Edit, const std::vector<std::pair<QString, QString>>& Replacements);
 
 // The system's temporary folder with a trailing separator.
 QString GetTempDir();

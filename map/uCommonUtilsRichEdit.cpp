@@ -7,3 +7,12 @@ void RichEditReplaceAll(QTextEdit& Edit, const QString& FindText, const QString&
 {
     rtf::replaceAll(*Edit.document(), FindText, ReplaceText, Qt::CaseInsensitive);
 }
+
+void RichEditReplaceAllAtOnce(QTextEdit& Edit, const std::vector<std::pair<QString, QString>>& Replacements)
+{
+    std::vector<rtf::Replacement> replacements;
+    replacements.reserve(Replacements.size());
+    for (const auto& [find, replace] : Replacements)
+        replacements.push_back({find, replace});
+    rtf::replaceAllAtOnce(*Edit.document(), replacements, Qt::CaseInsensitive);
+}

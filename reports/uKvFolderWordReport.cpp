@@ -23,11 +23,13 @@ void TKvForm11WordReport::Prepare() { PrepareFor(ppReportTemplateLotForm11, QStr
 
 void TKvFolderWordReport::Fill()
 {
-    KvForEachTemplateParam([this](TKvParamKind kind, const QString& name) {
+    std::vector<office::Replacement> values;
+    KvForEachTemplateParam([&](TKvParamKind kind, const QString& name) {
         QString value = GetTextParam(kind, name);
         value.remove(QLatin1Char('\n'));
-        ReplaceAll(ParamPlaceholder(name), value);
+        values.push_back({ParamPlaceholder(name), value});
     });
+    ReplacePlaceholders(values);
 }
 
 QString TKvFolderWordReport::GetTextParam(TKvParamKind Kind, const QString& Name)

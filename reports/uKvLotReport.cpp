@@ -149,15 +149,15 @@ QString TKvLotObjectMapReport::TemplatePath(const QString& Name)
 
 QString TKvLotObjectMapReport::FillPlaceholders(const QString& Text, bool Common)
 {
-    QString result = Text;
-    auto fill = [&](TKvParamKind Kind, const auto& Params) {
+    std::map<QString, QString> values;
+    auto add = [&](TKvParamKind Kind, const auto& Params) {
         for (const TKvParam& param : Params)
-            result.replace(QLatin1Char('[') + param.name() + QLatin1Char(']'), ParamText(Kind, param.name()));
+            values.emplace(ParamPlaceholder(param.name()), ParamText(Kind, param.name()));
     };
     if (Common)
-        fill(pkCommon, CommonParams);
-    fill(pkLot, LotParams);
-    return result;
+        add(pkCommon, CommonParams);
+    add(pkLot, LotParams);
+    return FillPlaceholdersOnce(Text, values);
 }
 
 void TKvLotObjectMapReport::ReadTableFonts()
@@ -259,8 +259,10 @@ void TKvLotObjectMapReport::BuildHeader()
     TfrmRichEdit form;
     form.LoadFromFile(TemplatePath(HeaderTemplate));
     // Only the lot's values go into the header.
+    std::vector<std::pair<QString, QString>> values;
     for (const TKvParam& param : LotParams)
-        RichEditReplaceAll(*form.RichEdit, QLatin1Char('[') + param.name() + QLatin1Char(']'), ParamText(pkLot, param.name()));
+        values.emplace_back(ParamPlaceholder(param.name()), ParamText(pkLot, param.name()));
+    RichEditReplaceAllAtOnce(*form.RichEdit, values);
     gis::RichText header({page.marginLeftMm + 10, -(page.marginTopMm + 10)},
         {page.paperWidthMm - page.marginRightMm - page.marginLeftMm - 10, -(page.paperHeightMm - page.marginBottomMm) + 10});
     header.setRtf(form.SaveToStream());

@@ -108,7 +108,7 @@ public:
     // The template folder + Name (LOTMAPOBJECTREPORT_TEMPLATE_DIR).
     QString TemplatePath(const QString& Name);
     // Placeholders "[NAME]" of the lot (and with Common of the common) parameters replaced
-    // case-sensitively in Text.
+    // case-sensitively in Text, all in one pass (a value holding a placeholder goes in as it is).
     QString FillPlaceholders(const QString& Text, bool Common);
     std::unique_ptr<TkvPointsDataSet> PointTable;
     TKvCoordTableSettings TableFonts;

@@ -4,6 +4,7 @@
 #include "reports/uKvReportClasses.h"
 #include <QString>
 #include <array>
+#include <map>
 
 struct TKvParam {
     const char* Name;    // upper case, compared exactly
@@ -63,6 +64,10 @@ inline constexpr const char* MapObjectCadastralBlock = "MAP_OBJECT_CADASTRAL_BLO
 
 // "[" + Name + "]".
 QString ParamPlaceholder(const QString& Name);
+
+// Text with every placeholder of the map (placeholder → value) put in in one pass over Text
+// as given, so each value goes in exactly, whatever placeholders it holds.
+QString FillPlaceholdersOnce(const QString& Text, const std::map<QString, QString>& Values);
 
 // The row whose caption equals Caption exactly, CommonParams first (Kind := pkCommon), then
 // LotParams (Kind := pkLot); the first equal row wins. -1, Kind untouched, when none.

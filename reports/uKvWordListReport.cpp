@@ -38,15 +38,14 @@ void TKvWordListReport::Fill()
     if (owners.empty())
         return;
     // The lot's values are the same for every copy.
-    std::vector<Value> values;
+    std::vector<office::Replacement> values;
     KvForEachTemplateParam([&](TKvParamKind kind, const QString& name) {
         values.push_back({ParamPlaceholder(name), withoutLineFeeds(GetTextParam(kind, name))});
     });
     if (owners.size() > 1)
         Word->copyWholeStory();
     for (size_t i = 0; i < owners.size(); ++i) {
-        FillCommon(values);
-        FillOwner(owners[i]);
+        FillCopy(values, owners[i]);
         if (i + 1 < owners.size())
             InsertNextCopy();
     }
@@ -69,19 +68,14 @@ std::vector<TKvWordListReport::Owner> TKvWordListReport::ReadOwners(int LotId)
     return owners;
 }
 
-void TKvWordListReport::FillCommon(const std::vector<Value>& Values)
+void TKvWordListReport::FillCopy(std::vector<office::Replacement> Values, const Owner& Owner)
 {
-    for (const Value& value : Values)
-        ReplaceAll(value.Placeholder, value.Text);
-}
-
-void TKvWordListReport::FillOwner(const Owner& Owner)
-{
-    ReplaceAll(ParamPlaceholder(QString::fromLatin1(OwnerParams[0])), withoutLineFeeds(Owner.Name));
+    Values.push_back({ParamPlaceholder(QString::fromLatin1(OwnerParams[0])), withoutLineFeeds(Owner.Name)});
     QString document = withoutLineFeeds(Owner.Document);
     if (!KvTrimBlanks(document).isEmpty())
         document = QStringLiteral("доверенность ") + document;
-    ReplaceAll(ParamPlaceholder(QString::fromLatin1(OwnerParams[1])), document);
+    Values.push_back({ParamPlaceholder(QString::fromLatin1(OwnerParams[1])), document});
+    ReplacePlaceholders(Values);
 }
 
 void TKvWordListReport::InsertNextCopy() { Word->insertCopyAfterPageBreak(); }

@@ -27,12 +27,8 @@ public:
     static std::vector<Owner> ReadOwners(int LotId);
 
 private:
-    struct Value {
-        QString Placeholder;
-        QString Text;
-    };
-    void FillCommon(const std::vector<Value>& Values);
-    void FillOwner(const Owner& Owner);
+    // The lot's values and the owner's name and document, in one pass over the last copy.
+    void FillCopy(std::vector<office::Replacement> Values, const Owner& Owner);
     void InsertNextCopy();
 };
 

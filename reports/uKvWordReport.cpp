@@ -24,8 +24,8 @@ void TKvWordReport::OpenDocument()
 
 bool TKvWordReport::IsServerAlive() { return Word && Word->isAlive(); }
 
-void TKvWordReport::ReplaceAll(const QString& Placeholder, const QString& Value)
+void TKvWordReport::ReplacePlaceholders(const std::vector<office::Replacement>& Values)
 {
     if (IsServerAlive())
-        Word->replaceAll(Placeholder, Value);
+        Word->replaceAllAtOnce(Values);
 }

@@ -6,6 +6,7 @@
 #include "reports/uKvOfficeReport.h"
 #include "reports/uKvReportClasses.h"
 #include <memory>
+#include <vector>
 
 class TKvWordReport : public TKvBaseReport {
 public:
@@ -25,10 +26,11 @@ public:
 
     // True while the server answers and its document is open.
     bool IsServerAlive();
-    // Replaces every occurrence of Placeholder in the open document by Value, each search
-    // going on after the text just inserted (a value holding its own placeholder is put in
-    // once); nothing when the server no longer answers.
-    void ReplaceAll(const QString& Placeholder, const QString& Value);
+    // Puts every placeholder of the list in the open document in one pass: the places of all
+    // of them are taken from the document as it stands before any value goes in, so each
+    // value goes in exactly, whatever placeholders it holds; nothing when the server no
+    // longer answers.
+    void ReplacePlaceholders(const std::vector<office::Replacement>& Values);
 
     // Empty until OpenDocument makes it.
     std::unique_ptr<office::WordServer> Word;

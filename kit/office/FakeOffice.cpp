@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
+#include <map>
 #include <set>
 
 namespace office {
@@ -154,6 +155,33 @@ public:
             ++count;
         }
         return count;
+    }
+
+    int replaceAllAtOnce(const std::vector<Replacement>& replacements) override
+    {
+        QStringList arguments;
+        for (const Replacement& replacement : replacements)
+            arguments << replacement.find << replacement.replace;
+        m_shared->enter(QStringLiteral("Word.replaceAllAtOnce"), arguments);
+        requireDocument();
+        refuseOverlappingFinds(replacements);
+        // The matches of the text as it stands, then the text rebuilt around them.
+        std::map<qsizetype, const Replacement*> matches;
+        for (const Replacement& replacement : replacements) {
+            if (replacement.find.isEmpty())
+                continue;
+            for (qsizetype at = m_state->text.indexOf(replacement.find, copyStart()); at >= 0;
+                 at = m_state->text.indexOf(replacement.find, at + replacement.find.size()))
+                matches.emplace(at, &replacement);
+        }
+        QString text = m_state->text.left(copyStart());
+        qsizetype done = copyStart();
+        for (const auto& [at, replacement] : matches) {
+            text += m_state->text.mid(done, at - done) + replacement->replace;
+            done = at + replacement->find.size();
+        }
+        m_state->text = text + m_state->text.mid(done);
+        return int(matches.size());
     }
 
     void copyWholeStory() override

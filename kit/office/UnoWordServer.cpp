@@ -55,14 +55,24 @@ public:
 
     int replaceAll(const QString& find, const QString& replace) override
     {
+        return replaceAllAtOnce({{find, replace}});
+    }
+
+    int replaceAllAtOnce(const std::vector<Replacement>& replacements) override
+    {
         return guarded(QStringLiteral("Невозможно заменить текст в документе"), [&] {
-            if (find.isEmpty())
-                return 0;
-            // Every match is taken before the first is replaced, so text a value brings in is
-            // never searched again.
-            const std::vector<Reference<XTextRange>> matches = searchFor(find).all(m_copyStart);
-            for (const Reference<XTextRange>& match : matches)
-                replaceRange(match, replace);
+            refuseOverlappingFinds(replacements);
+            // Every match of every find text is taken before the first is replaced, so text a
+            // value brings in is never searched again.
+            std::vector<std::pair<Reference<XTextRange>, const QString*>> matches;
+            for (const Replacement& replacement : replacements) {
+                if (replacement.find.isEmpty())
+                    continue;
+                for (Reference<XTextRange>& match : searchFor(replacement.find).all(m_copyStart))
+                    matches.emplace_back(std::move(match), &replacement.replace);
+            }
+            for (const auto& [match, replace] : matches)
+                replaceRange(match, *replace);
             return int(matches.size());
         });
     }

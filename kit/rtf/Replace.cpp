@@ -2,39 +2,60 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace rtf {
 
 int replaceAll(QTextDocument& document, const QString& findText, const QString& replaceText, Qt::CaseSensitivity cs)
 {
-    if (findText.isEmpty())
-        return 0;
+    return replaceAllAtOnce(document, {{findText, replaceText}}, cs);
+}
+
+int replaceAllAtOnce(QTextDocument& document, const std::vector<Replacement>& replacements, Qt::CaseSensitivity cs)
+{
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = replaceText.split(lineBreak);
     const QTextDocument::FindFlags flags = cs == Qt::CaseSensitive ? QTextDocument::FindCaseSensitively
                                                                     : QTextDocument::FindFlags();
-    int count = 0;
-    int from = 0;
+    struct Match {
+        int start;
+        int end;
+        const QString* replace;
+    };
+    // Every match of every find text in the document as it stands.
+    std::vector<Match> matches;
+    for (const Replacement& replacement : replacements) {
+        if (replacement.find.isEmpty())
+            continue;
+        for (QTextCursor match = document.find(replacement.find, 0, flags); !match.isNull();
+             match = document.find(replacement.find, match.selectionEnd(), flags))
+            matches.push_back({match.selectionStart(), match.selectionEnd(), &replacement.replace});
+    }
+    // Where matches overlap, the one starting first wins, then the one earlier in the list.
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.start < b.start; });
+    std::vector<Match> kept;
+    for (const Match& match : matches)
+        if (kept.empty() || match.start >= kept.back().end)
+            kept.push_back(match);
+    // From the last match back, so the places of the ones before stay where they were.
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    for (;;) {
-        QTextCursor match = document.find(findText, from, flags);
-        if (match.isNull())
-            break;
+    for (auto match = kept.rbegin(); match != kept.rend(); ++match) {
         // The format of the match's first character.
         QTextCursor first(&document);
-        first.setPosition(match.selectionStart() + 1);
+        first.setPosition(match->start + 1);
         const QTextCharFormat format = first.charFormat();
-        match.insertText(lines.first(), format);
+        QTextCursor place(&document);
+        place.setPosition(match->start);
+        place.setPosition(match->end, QTextCursor::KeepAnchor);
+        const QStringList lines = match->replace->split(lineBreak);
+        place.insertText(lines.first(), format);
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            match.insertBlock();
-            match.insertText(lines[i], format);
+            place.insertBlock();
+            place.insertText(lines[i], format);
         }
-        from = match.position(); // the search goes on after the inserted text
-        ++count;
     }
     edit.endEditBlock();
-    return count;
+    return int(kept.size());
 }
 
 } // namespace rtf

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <Qt>
+#include <vector>
 
 class QTextDocument;
 
@@ -25,5 +26,18 @@ void writeRtfFile(const QString& path, const QTextDocument& document);
 // number of replacements; an empty findText replaces nothing.
 int replaceAll(QTextDocument& document, const QString& findText, const QString& replaceText,
                Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+// One text to find and the text to put in its place.
+struct Replacement {
+    QString find;
+    QString replace;
+};
+
+// replaceAll for several find texts in one pass: the matches of all of them are taken from the
+// document as it stands before any is replaced, so no replacement text is searched again for
+// any of them. Where matches overlap, the one starting first is taken (then the one earlier in
+// the list). Returns the number of replacements; empty find texts replace nothing.
+int replaceAllAtOnce(QTextDocument& document, const std::vector<Replacement>& replacements,
+                     Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 } // namespace rtf

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -375,6 +376,32 @@ TEST(ReportParams, TablesKeepTheirOrderNamesAndCaptions)
     EXPECT_STREQ(OwnerParams[0], "NAME");
     EXPECT_STREQ(OwnerParams[1], "DOCUMENT");
     EXPECT_EQ(ParamPlaceholder(QStringLiteral("ADDRESS")), QStringLiteral("[ADDRESS]"));
+}
+
+// Placeholders filled in one pass over the text as given: values holding placeholders of
+// names before or after them, their own, or brackets alone go in exactly.
+TEST(ReportParams, PlaceholdersAreFilledOnceEachValueExactly)
+{
+    const std::map<QString, QString> values = {
+        {QStringLiteral("[ADDRESS]"), QStringLiteral("ул. [OWNER] 5")},
+        {QStringLiteral("[DATE]"), QStringLiteral("[ADDRESS][")},
+        {QStringLiteral("[OWNER]"), QStringLiteral("[OWNER] ]")},
+        {QStringLiteral("[EMPTY]"), QString()},
+    };
+    struct Case {
+        const char* text;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"[ADDRESS], [DATE], [OWNER].", "ул. [OWNER] 5, [ADDRESS][, [OWNER] ]."},
+        {"[OWNER][DATE][ADDRESS]", "[OWNER] ][ADDRESS][ул. [OWNER] 5"},
+        {"[[ADDRESS]] [NONE] [ADDRESS", "[ул. [OWNER] 5] [NONE] [ADDRESS"},
+        {"[AD[EMPTY]DRESS]", "[ADDRESS]"},
+        {"", ""},
+        {"без меток ] [", "без меток ] ["},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FillPlaceholdersOnce(QString::fromUtf8(c.text), values), QString::fromUtf8(c.filled)) << c.text;
 }
 
 TEST(ReportParams, FindsAParameterByItsExactCaption)

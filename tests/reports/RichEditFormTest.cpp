@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -45,6 +46,44 @@ TEST(RichEditForm, FillsTheSeventeenLotPlaceholdersAndGivesTheRichTextBack)
     EXPECT_TRUE(text.contains(QStringLiteral("Поле neighbours: Иванов\nПетров [NEIGHBOURS]")));
     EXPECT_TRUE(text.contains(QStringLiteral("Поле wares: v-wares")));
     EXPECT_FALSE(text.contains(QStringLiteral("[WARES]")));
+}
+
+// The lot plan's header way: every lot placeholder at once, the values holding placeholders of
+// names before and after them in the table, their own, and brackets alone.
+TEST(RichEditForm, ValuesHoldingOtherPlaceholdersGoInExactly)
+{
+    TfrmRichEdit form;
+    form.LoadFromFile(rtftest::writerRtfPath(QStringLiteral("header")));
+    const std::map<QString, QString> special = {
+        {QStringLiteral("ADDRESS"), QStringLiteral("ул. [WARES] 5")},
+        {QStringLiteral("WARES"), QStringLiteral("[ADDRESS] [wares]")},
+        {QStringLiteral("NEIGHBOURS"), QStringLiteral("[")},
+        {QStringLiteral("LOT_NUMBER"), QStringLiteral("]")},
+    };
+    std::vector<std::pair<QString, QString>> values;
+    for (const QString& name : rtftest::lotPlaceholderNames()) {
+        const auto found = special.find(name);
+        values.emplace_back(QLatin1Char('[') + name + QLatin1Char(']'),
+                            found != special.end() ? found->second : QStringLiteral("v-") + name.toLower());
+    }
+    RichEditReplaceAllAtOnce(*form.RichEdit, values);
+    const QString path = rtftest::scratchFolder() + QStringLiteral("/header-cross.rtf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(form.SaveToStream());
+    file.close();
+    const QString text = rtftest::officeText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Адрес: ул. [WARES] 5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Поле wares: [ADDRESS] [wares]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Поле neighbours: [")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА № ]")));
+    // The two placeholders the values hold are there only inside those values.
+    EXPECT_EQ(text.count(QStringLiteral("[WARES]")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("[ADDRESS]")), 1);
+    for (const QString& name : rtftest::lotPlaceholderNames())
+        if (name != QLatin1String("ADDRESS") && name != QLatin1String("WARES")) {
+            EXPECT_FALSE(text.contains(QLatin1Char('[') + name + QLatin1Char(']'))) << name.toStdString();
+        }
 }
 
 TEST(RichEditForm, AnUnreadableTemplateFailsAndKeepsTheText)

@@ -54,6 +54,20 @@ TEST_F(FakeOfficeTest, CopiesFollowPageBreaks)
     EXPECT_EQ(office.word(0).text, QStringLiteral("Владелец Иванов [NAME]\fВладелец Петров"));
 }
 
+TEST_F(FakeOfficeTest, ReplaceAllAtOnceTakesEveryMatchBeforeReplacingAndWorksOnTheLastCopy)
+{
+    FakeOffice::writeText(path(QStringLiteral("x.doc")), QStringLiteral("[A][B] [B], [A]"));
+    auto word = office.createWordServer();
+    word->open(path(QStringLiteral("x.doc")));
+    word->copyWholeStory();
+    EXPECT_EQ(word->replaceAllAtOnce({{QStringLiteral("[A]"), QStringLiteral("a[B]")}, {QStringLiteral("[B]"), QStringLiteral("[A]")}}), 4);
+    EXPECT_EQ(office.word(0).text, QStringLiteral("a[B][A] [A], a[B]"));
+    word->insertCopyAfterPageBreak();
+    EXPECT_EQ(word->replaceAllAtOnce({{QStringLiteral("[B]"), QStringLiteral("б")}, {QString(), QStringLiteral("x")}}), 2);
+    EXPECT_THROW(word->replaceAllAtOnce({{QStringLiteral("[A]"), QStringLiteral("1")}, {QStringLiteral("A]"), QStringLiteral("2")}}), Error);
+    EXPECT_EQ(office.word(0).text, QStringLiteral("a[B][A] [A], a[B]\f[A]б б, [A]"));
+}
+
 TEST_F(FakeOfficeTest, ToldFailuresThrowAtTheirOccurrence)
 {
     FakeOffice::writeText(path(QStringLiteral("t.doc")), QStringLiteral("[A]"));

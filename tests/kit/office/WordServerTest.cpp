@@ -29,6 +29,9 @@ protected:
         writeUtf8(templates + QStringLiteral("/receipt.fodt"),
                   flatTextDocument({QStringLiteral("Расписка"), QStringLiteral("Владелец: [NAME]"),
                                     QStringLiteral("Участок: [ADDRESS]")}));
+        writeUtf8(templates + QStringLiteral("/cross.fodt"),
+                  flatTextDocument({QStringLiteral("Адрес: [ADDRESS]; владелец: [OWNER]; дата: [DATE]."),
+                                    QStringLiteral("[ADDRESS][OWNER][DATE]")}));
         writeUtf8(templates + QStringLiteral("/leading.fodt"),
                   flatTextDocument({QStringLiteral("[NAME] — владелец"), QStringLiteral("|[ADDRESS]|[NAME]|"),
                                     QStringLiteral("Конец [NAME]")}));
@@ -49,7 +52,8 @@ protected:
                                                    "<text:p>Рамка [ADDRESS]</text:p></draw:text-box></draw:frame>После рамки</text:p>"),
                                     QStringLiteral("Конец [ADDRESS]")}));
         convert({templates + QStringLiteral("/main.fodt"), templates + QStringLiteral("/receipt.fodt"),
-                 templates + QStringLiteral("/leading.fodt"), templates + QStringLiteral("/scopes.fodt")},
+                 templates + QStringLiteral("/leading.fodt"), templates + QStringLiteral("/scopes.fodt"),
+                 templates + QStringLiteral("/cross.fodt")},
                 QStringLiteral("doc:MS Word 97"), templates);
     }
 
@@ -145,6 +149,59 @@ TEST_F(WordServerTest, ReplaceAllEndsWhenTheValueHoldsItsOwnPlaceholder)
     word->saveAs(out);
     word->quit();
     EXPECT_TRUE(documentText(out).contains(QStringLiteral("Площадь <[AREA]> кв. м, ещё раз <[AREA]>")));
+}
+
+// Several placeholders in one pass: a value holding the placeholder of a name given before it,
+// after it, its own, or a bracket alone goes in exactly, wherever it stands.
+TEST_F(WordServerTest, ReplaceAllAtOnceGivesEveryValueExactly)
+{
+    struct Case {
+        const char* address;
+        const char* owner;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"ул. [OWNER] 5", "Иванов И. И.", "01.02.2026"}, // a name given after it
+        {"ул. Мира, 5", "[ADDRESS] Петров", "[DATE]"},     // one given before it, its own
+        {"[DATE][OWNER]", "[OWNER]", "[ADDRESS]"},        // every one
+        {"[", "]", "[ ]"},                                // brackets alone
+        {"[OWN", "ER]", ""},                              // a placeholder made by two values
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromUtf8(c.address), owner = QString::fromUtf8(c.owner),
+                      date = QString::fromUtf8(c.date);
+        auto word = LibreOffice::instance().createWordServer();
+        word->open(copyOf(QStringLiteral("cross"), QStringLiteral("cross%1.doc").arg(index)));
+        EXPECT_EQ(word->replaceAllAtOnce({{QStringLiteral("[ADDRESS]"), address},
+                                          {QStringLiteral("[OWNER]"), owner},
+                                          {QStringLiteral("[DATE]"), date}}),
+                  6);
+        const QString out = folder + QStringLiteral("/cross%1.doc").arg(index++);
+        word->saveAs(out);
+        word->quit();
+        EXPECT_EQ(documentText(out), QStringLiteral("Адрес: ") + address + QStringLiteral("; владелец: ") + owner
+                                         + QStringLiteral("; дата: ") + date + QStringLiteral(".\n") + address + owner + date);
+    }
+}
+
+// Find texts whose matches could cut into each other are refused before anything changes.
+TEST_F(WordServerTest, ReplaceAllAtOnceRefusesFindTextsThatCouldOverlap)
+{
+    auto word = openCopy(QStringLiteral("cross"));
+    const std::vector<std::vector<Replacement>> refused = {
+        {{QStringLiteral("[ADDRESS]"), QStringLiteral("a")}, {QStringLiteral("ADDRESS"), QStringLiteral("b")}},
+        {{QStringLiteral("[OWNER]"), QStringLiteral("a")}, {QStringLiteral("]; дата"), QStringLiteral("b")}},
+        {{QStringLiteral("[DATE]"), QStringLiteral("a")}, {QStringLiteral("[DATE]"), QStringLiteral("b")}},
+    };
+    for (const auto& replacements : refused)
+        EXPECT_THROW(word->replaceAllAtOnce(replacements), Error);
+    EXPECT_EQ(word->replaceAllAtOnce({{QString(), QStringLiteral("x")}, {QStringLiteral("[DATE]"), QStringLiteral("d")}}), 2);
+    const QString out = folder + QStringLiteral("/refused.doc");
+    word->saveAs(out);
+    word->quit();
+    EXPECT_EQ(documentText(out), QStringLiteral("Адрес: [ADDRESS]; владелец: [OWNER]; дата: d.\n[ADDRESS][OWNER]d"));
 }
 
 TEST_F(WordServerTest, BreaksInValuesBecomeParagraphAndLineBreaks)

@@ -70,6 +70,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfReplaceValues, ::testing::Values(
     ValueCase{"outside_code_page", QStringLiteral("Ω中"), QStringLiteral("А: Ω中, Ω中.\nend")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Several find texts in one pass: a value holding the placeholder of a name given before or
+// after it, its own, or a bracket alone goes in exactly, in any letter case and across runs.
+TEST(RtfReplace, AllAtOnceGivesEveryValueExactly)
+{
+    struct Case {
+        const char* address;
+        const char* owner;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"ул. [OWNER] 5", "Иванов", "01.02.2026"},
+        {"ул. Мира", "[address] Петров", "[DATE]"},
+        {"[date][Owner]", "[OWNER]", "[ADDRESS]"},
+        {"[", "]", "[ ]"},
+        {"[OWN", "ER]", ""},
+        {"один\r\n[OWNER]", "[DATE]\rдва", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromUtf8(c.address), owner = QString::fromUtf8(c.owner),
+                      date = QString::fromUtf8(c.date);
+        QTextDocument doc;
+        rtf::readRtf("{\\rtf1 A: [ADD{\\b RESS]}; O: [owner]; D: {\\i [DATE]}.\\par [ADDRESS][OWNER][DATE]}", &doc);
+        EXPECT_EQ(rtf::replaceAllAtOnce(doc, {{QStringLiteral("[ADDRESS]"), address},
+                                              {QStringLiteral("[OWNER]"), owner},
+                                              {QStringLiteral("[DATE]"), date}}),
+                  6);
+        const auto lines = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); };
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("A: ") + lines(address) + QStringLiteral("; O: ") + lines(owner)
+                                         + QStringLiteral("; D: ") + lines(date) + QStringLiteral(".\n")
+                                         + lines(address + owner + date));
+    }
+}
+
+// Where the matches of two find texts overlap, the one starting first is taken.
+TEST(RtfReplace, AllAtOnceTakesTheFirstOfOverlappingMatches)
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("[AB] [B] AB]"));
+    EXPECT_EQ(rtf::replaceAllAtOnce(doc, {{QStringLiteral("B]"), QStringLiteral("2")},
+                                          {QStringLiteral("[AB]"), QStringLiteral("1")},
+                                          {QString(), QStringLiteral("z")}},
+                                    Qt::CaseSensitive),
+              3);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("1 [2 A2"));
+}
+
 TEST(RtfReplace, CaseRulesAndAnEmptySearch)
 {
     QTextDocument doc;

@@ -255,7 +255,8 @@ TEST_F(OfficeReportTest, TheOfficeDyingAtAnyStepOfAnyReportFailsItAndLeavesNoOut
     };
     const Case cases[] = {
         {0, "saveAs", 1},                   // the case folder, before the template's copy is written
-        {1, "replaceAll", 5},               // the lot description, in the middle of its fill
+        {1, "replaceAllAtOnce", 1},         // the lot description, at its fill
+        {3, "replaceAllAtOnce", 2},         // the receipts, the second owner's fill, the first copy filled
         {2, "activate", 1},                 // the register form, filled, when it is shown
         {3, "insertCopyAfterPageBreak", 2}, // the receipts, the third owner's copy
         {4, "setColumnTexts", 3},           // the coordinates, the third column

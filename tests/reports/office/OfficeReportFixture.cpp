@@ -72,6 +72,11 @@ public:
         call("replaceAll");
         return m_real->replaceAll(find, replace);
     }
+    int replaceAllAtOnce(const std::vector<office::Replacement>& replacements) override
+    {
+        call("replaceAllAtOnce");
+        return m_real->replaceAllAtOnce(replacements);
+    }
     void copyWholeStory() override
     {
         call("copyWholeStory");

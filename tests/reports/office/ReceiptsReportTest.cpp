@@ -79,6 +79,39 @@ TEST_F(OfficeReportTest, ReceiptsKeepValuesUntrimmedWithLineFeedsAsBlanksAndNeve
     EXPECT_TRUE(filled.contains(QStringLiteral("Я, Орлова О. О., , получил(а)")));
 }
 
+// Lot and owner values holding each other's placeholders go into every copy exactly; a copy's
+// values are never searched again when the next copy is filled.
+TEST_F(OfficeReportTest, ReceiptsPutValuesHoldingOtherPlaceholdersInExactly)
+{
+    setOwners({{QStringLiteral("[DOCUMENT] Иванов"), QStringLiteral("[NAME]")},
+               {QStringLiteral("[ADDRESS]"), QStringLiteral("№ [DOCUMENT] [")}});
+    const QString address = QStringLiteral("ул. [NAME], [CUSTOMER] ]");
+    valueOverrides[QStringLiteral("ADDRESS")] = address;
+    valueOverrides[QStringLiteral("CUSTOMER")] = QStringLiteral("[DATE] [EXECUTOR]");
+    valueOverrides[QStringLiteral("EXECUTOR")] = QStringLiteral("[FIRM_NAME]");
+    ASSERT_EQ(run(8), QString());
+    // The pages' text with the lines the page layout broke joined again.
+    const QStringList pages = office::test::documentPagesText(savedWordDocument())
+                                  .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    const QString names[] = {QStringLiteral("[DOCUMENT] Иванов"), QStringLiteral("[ADDRESS]")};
+    const QString documents[] = {QStringLiteral("доверенность [NAME]"), QStringLiteral("доверенность № [DOCUMENT] [")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Я, ") + names[i] + QStringLiteral(", ") + documents[i]
+                                      + QStringLiteral(", получил(а) извещение о проведении работ по установлению границ "
+                                                       "земельного участка по адресу: ")
+                                      + address + QStringLiteral(" (кадастровый")))
+            << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Уважаемый(ая) ") + names[i] + QStringLiteral("!")));
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("по заказу [DATE] [EXECUTOR] проводятся")));
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Исполнитель работ: [FIRM_NAME]")));
+        EXPECT_FALSE(pages[i].contains(QStringLiteral("[KADASTR_PLAN_NUMBER]")));
+        EXPECT_FALSE(pages[i].contains(QStringLiteral("[REGION_NAME]")));
+    }
+}
+
 TEST_F(OfficeReportTest, ReceiptsWithoutALotIdOrOnAnExistingDocumentFillNothing)
 {
     const QString templateText = documentText(templateFolder + QStringLiteral("Расписки_Извещения.doc"));

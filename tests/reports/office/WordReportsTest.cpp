@@ -195,6 +195,45 @@ TEST_F(OfficeReportTest, AwkwardValuesGoInExactly)
     EXPECT_TRUE(filled.startsWith(QStringLiteral("\n"))) << "the blank firm name leaves an empty first line";
 }
 
+// Lot values holding the placeholders of names that come before or after them in the tables,
+// their own, or brackets alone: each goes in exactly, and no placeholder of the template is left.
+TEST_F(OfficeReportTest, ValuesHoldingOtherPlaceholdersGoInExactly)
+{
+    const QString folder = office::test::newTestFolder(QStringLiteral("cross-template"));
+    office::test::writeUtf8(folder + QStringLiteral("/cross.fodt"),
+                            office::test::flatTextDocument(
+                                {QStringLiteral("Адрес: [ADDRESS]; заказчик: [CUSTOMER]; приборы: [WARES]; дата: [DATE]."),
+                                 QStringLiteral("[ADDRESS][CUSTOMER][WARES]")}));
+    valueOverrides[QStringLiteral("REPORT_TEMPLATE_LOT_FORM11")] =
+        office::test::convert({folder + QStringLiteral("/cross.fodt")}, QStringLiteral("doc:MS Word 97"), folder).first();
+    struct Case {
+        const char* address;
+        const char* customer;
+        const char* wares;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"ул. [CUSTOMER] 5", "ООО [WARES]", "[DATE] и [ADDRESS]", "[FIRM_NAME]"}, // later and earlier names
+        {"ул. [ADDRESS] 7", "[CUSTOMER]", "[WARES]", "[DATE]"},                   // their own
+        {"[", "]", "[]", "[ ]"},                                                  // brackets alone
+        {"ул. Мира [CUST", "OMER]", "ИЯ]", "31.12.2026"},                         // parts of one
+    };
+    for (const Case& c : cases) {
+        const QString address = QString::fromUtf8(c.address), customer = QString::fromUtf8(c.customer),
+                      wares = QString::fromUtf8(c.wares), date = QString::fromUtf8(c.date);
+        SCOPED_TRACE(address.toStdString());
+        valueOverrides[QStringLiteral("ADDRESS")] = address;
+        valueOverrides[QStringLiteral("CUSTOMER")] = customer;
+        valueOverrides[QStringLiteral("WARES")] = wares;
+        valueOverrides[QStringLiteral("DATE")] = date;
+        ASSERT_EQ(run(6), QString());
+        EXPECT_EQ(documentText(savedWordDocument()),
+                  QStringLiteral("Адрес: ") + address + QStringLiteral("; заказчик: ") + customer
+                      + QStringLiteral("; приборы: ") + wares + QStringLiteral("; дата: ") + date
+                      + QStringLiteral(".\n") + address + customer + wares);
+    }
+}
+
 // A template without some placeholders: they are simply not there; a placeholder of a name
 // outside the tables stays; a name the host has no value for is removed.
 TEST_F(OfficeReportTest, ATemplateWithoutSomePlaceholdersFillsWhatItHas)
