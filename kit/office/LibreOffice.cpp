@@ -85,6 +85,15 @@ LibreOfficeOptions LibreOfficeOptions::fromEnvironment()
     return options;
 }
 
+// The connection is a socket: a write after the office died would end the program by
+// SIGPIPE instead of failing the call. A handler the program installed itself is kept.
+static void ignoreBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+
 struct LibreOffice::Impl {
     LibreOfficeOptions options = LibreOfficeOptions::fromEnvironment();
     Reference<css::frame::XDesktop2> desktop;
@@ -136,6 +145,7 @@ struct LibreOffice::Impl {
 
     void connect()
     {
+        ignoreBrokenPipes();
         prepareProfileFolder(options.profileFolder);
         const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(localContext());
         // An office started earlier on this profile still listens on its pipe.
