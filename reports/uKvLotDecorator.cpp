@@ -525,6 +525,21 @@ void TKvBaseLotDecorator::EditPointParams()
 
 void TKvBaseLotDecorator::DoCommand(int Code)
 {
+    // The show and hide commands of the four sets.
+    const struct {
+        int show, hide;
+        TKvEzScene* scene;
+    } sets[] = {
+        {dcShowPointLabels, dcHidePointLabels, PointLabels.get()},
+        {dcShowUserText, dcHideUserText, UserText.get()},
+        {dcShowLineLabels, dcHideLineLabels, LineLabels.get()},
+        {dcShowPoints, dcHidePoints, Points.get()},
+    };
+    for (const auto& set : sets)
+        if (Code == set.show || Code == set.hide) {
+            SetShown(*set.scene, Code == set.show);
+            return;
+        }
     switch (Code) {
     case dcDeleteTexts:
         DeleteSelectedTexts();
@@ -538,22 +553,6 @@ void TKvBaseLotDecorator::DoCommand(int Code)
         break;
     case dcAddUserText:
         AddUserText();
-        break;
-    case dcShowPointLabels:
-    case dcHidePointLabels:
-        SetShown(*PointLabels, Code == dcShowPointLabels);
-        break;
-    case dcShowUserText:
-    case dcHideUserText:
-        SetShown(*UserText, Code == dcShowUserText);
-        break;
-    case dcShowLineLabels:
-    case dcHideLineLabels:
-        SetShown(*LineLabels, Code == dcShowLineLabels);
-        break;
-    case dcShowPoints:
-    case dcHidePoints:
-        SetShown(*Points, Code == dcShowPoints);
         break;
     case dcMoveText:
         if (gis::CmdLine* cmdLine = EditorCmdLine())
