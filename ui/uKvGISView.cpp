@@ -71,6 +71,9 @@ TKvGISView::~TKvGISView()
     }
     if (ActionLauncher)
         ActionLauncher->onTrackedEntity = nullptr;
+    // The tree goes after the selection presenter it reports to.
+    if (TreeView)
+        TreeView->disconnect(this);
     if (m_gis && m_gis->beforePaintEntity)
         m_gis->beforePaintEntity = nullptr;
     if (KvGISView == this)

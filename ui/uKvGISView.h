@@ -28,7 +28,6 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QMouseEvent;
-class QPainter;
 class QSplitterHandle;
 class QToolButton;
 class QTreeWidget;
@@ -79,7 +78,8 @@ public:
     void BindMap(gis::Map& GIS);
     gis::Map* GIS() const { return m_gis; }
 
-    // --- window state (the editing, point-entry and tool units read and write it)
+    // --- window state: the editing controller and the selection presenter hold theirs,
+    // read here; the window keeps only its tools' flags.
     // The editing of lots and blocks (edit modes, point input, commit and rollback), made
     // with the point table; no mode is open before.
     TKvEditingController& Editing() const { return *m_editing; }

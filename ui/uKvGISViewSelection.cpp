@@ -56,7 +56,10 @@ void TKvGISView::connectSelection()
 
 QTreeWidgetItem* TKvGISView::SelectedNode() const { return TreeView->currentItem(); }
 
-int TKvGISView::SelectedContourNumber() const { return m_selection->SelectedContourNumber(); }
+int TKvGISView::SelectedContourNumber() const
+{
+    return m_selection ? m_selection->SelectedContourNumber() : -1;
+}
 
 // --- mouse
 
