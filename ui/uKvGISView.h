@@ -156,10 +156,7 @@ public:
     void CloseWithoutQuestions();
     // The help file: the program folder + "Help/Help.chm".
     static QString HelpFileName();
-    TKvStreetsFinder* StreetsFinder() const { return m_streetsFinder.get(); }
     TKvLotFinder* LotFinder() const { return m_lotFinder.get(); }
-    TfrmAerial* Aerial() const { return m_aerial; }
-    TKvMeasureCommand* MeasureCommand() const { return m_measure.get(); }
 
     // --- navigation
     // Zoom wheel rule: one notch (120) zooms by 90 percent; without the invert flag the
@@ -260,7 +257,6 @@ private:
     void RestoreViewExtents();
     void RestoreCurrentLayer();
     void RestorePanelSizes();
-    void SavePanelSizes();
     void SyncSnapActions();
     void connectSelection();
     void connectEditingCommands();
