@@ -10,6 +10,9 @@ namespace forms {
 QString fromCp1251(const QByteArray& bytes);
 QString fromCp1251(const char* data, qsizetype size);
 
+// Unicode of the bytes 0x80..0xFF (index: byte - 0x80); U+FFFD marks the one unassigned byte, 0x98.
+const char16_t* cp1251UpperHalf();
+
 // Throws ConvertError naming the first character that code page 1251 cannot hold.
 QByteArray toCp1251(const QString& text);
 
