@@ -74,10 +74,35 @@ protected:
     std::function<int(QDialog&)> onDialog = [](QDialog&) { return int(QDialog::Rejected); };
     TKvModalRunnerScope modal{[this](QDialog& dialog) { ++dialogs; return onDialog(dialog); }};
 
+    // A demo-town database made by the demo-town builder (with Extra before its arguments) in
+    // a folder of the test, and the program's settings naming it.
+    void makeDemoTown(const QStringList& Extra = {})
+    {
+        demoTown = demoTownFolder.filePath(QStringLiteral("Kv.db"));
+        QProcess builder;
+        builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
+                      Extra + QStringList{QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"),
+                                          demoTown});
+        ASSERT_TRUE(builder.waitForFinished(120000));
+        ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+        program.writeSettings(demoTown);
+    }
+    // The main window bound by the started module and shown.
+    static void showMainWindow(TKvAppModule& Module, TKvGISView& View)
+    {
+        KvGISView = &View;
+        Module.AfterMainForm(true);
+        View.setGeometry(40, 30, 960, 720);
+        View.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
+    }
+
     std::vector<Shown> shown;
     std::vector<MessageBox::Result> answers;
     int dialogs = 0;
     ProgramFolder program;
+    QTemporaryDir demoTownFolder;
+    QString demoTown;
 };
 
 const QString kQuestion = QStringLiteral(
@@ -304,17 +329,11 @@ TEST_F(StartupTest, KnownDatabaseFailuresAreToldInWords)
 
 TEST_F(StartupTest, ADamagedLayerIsNamedInRussianAndTheStartGoesOnWithoutIt)
 {
-    QTemporaryDir data;
-    const QString path = data.filePath(QStringLiteral("Kv.db"));
-    QProcess builder;
-    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
-                  {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
-    ASSERT_TRUE(builder.waitForFinished(120000));
-    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeDemoTown());
     QString caption;
     {
         db::Database database;
-        database.setDatabaseName(path);
+        database.setDatabaseName(demoTown);
         database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=WIN1251")});
         database.connect();
         db::Transaction transaction(&database);
@@ -330,7 +349,6 @@ TEST_F(StartupTest, ADamagedLayerIsNamedInRussianAndTheStartGoesOnWithoutIt)
         query.execSQL();
         transaction.commit();
     }
-    program.writeSettings(path);
 
     TKvAppModule module;
     ASSERT_TRUE(module.Start(program.folder));
@@ -347,14 +365,7 @@ TEST_F(StartupTest, ADamagedLayerIsNamedInRussianAndTheStartGoesOnWithoutIt)
 
 TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
 {
-    QTemporaryDir data;
-    const QString path = data.filePath(QStringLiteral("Kv.db"));
-    QProcess builder;
-    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
-                  {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
-    ASSERT_TRUE(builder.waitForFinished(120000));
-    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
-    program.writeSettings(path);
+    ASSERT_NO_FATAL_FAILURE(makeDemoTown());
 
     TKvAppModule module;
     ASSERT_TRUE(module.Start(program.folder));
@@ -403,24 +414,12 @@ TEST_F(StartupTest, DemoTownLoadsItsLayersStreetsBlocksAndLots)
 // border and a district under the pointer are named, whatever lies beneath them.
 TEST_F(StartupTest, DemoTownStatusBarNamesTheStreetTheBorderAndTheDistrictUnderThePointer)
 {
-    QTemporaryDir data;
-    const QString path = data.filePath(QStringLiteral("Kv.db"));
-    QProcess builder;
-    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
-                  {QStringLiteral("--lots"), QStringLiteral("60"), QStringLiteral("--schema"),
-                   QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
-    ASSERT_TRUE(builder.waitForFinished(120000));
-    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
-    program.writeSettings(path);
+    ASSERT_NO_FATAL_FAILURE(makeDemoTown({QStringLiteral("--lots"), QStringLiteral("60")}));
 
     TKvAppModule module;
     ASSERT_TRUE(module.Start(program.folder));
     TKvGISView view;
-    KvGISView = &view;
-    module.AfterMainForm(true);
-    view.setGeometry(40, 30, 960, 720);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_NO_FATAL_FAILURE(showMainWindow(module, view));
     gis::Map& map = KvGISModule->GetGIS();
     const gis::Layer& streets = *map.layerByName(QStringLiteral("STREETS"));
     const gis::Layer& districts = *map.layerByName(QStringLiteral("CITYWARDS"));
@@ -483,23 +482,12 @@ TEST_F(StartupTest, DemoTownStatusBarNamesTheStreetTheBorderAndTheDistrictUnderT
 TEST_F(StartupTest, DemoTownLongestValuesFitTheMainWindowOrEndInAnEllipsis)
 {
     forms::installApplicationFont(QStringLiteral("Tahoma"), 8);
-    QTemporaryDir data;
-    const QString path = data.filePath(QStringLiteral("Kv.db"));
-    QProcess builder;
-    builder.start(QStringLiteral(KV_BUILD_DIR "/KvDemoTown"),
-                  {QStringLiteral("--schema"), QStringLiteral(KV_SOURCE_DIR "/resources/db/schema.sql"), path});
-    ASSERT_TRUE(builder.waitForFinished(120000));
-    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
-    program.writeSettings(path);
+    ASSERT_NO_FATAL_FAILURE(makeDemoTown());
 
     TKvAppModule module;
     ASSERT_TRUE(module.Start(program.folder));
     TKvGISView view;
-    KvGISView = &view;
-    module.AfterMainForm(true);
-    view.setGeometry(40, 30, 960, 720);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_NO_FATAL_FAILURE(showMainWindow(module, view));
     gis::Map& map = KvGISModule->GetGIS();
     const gis::Layer& lots = *map.layerByName(QStringLiteral("LOTS"));
     const gis::Layer& streets = *map.layerByName(QStringLiteral("STREETS"));
