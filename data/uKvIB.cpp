@@ -1,5 +1,6 @@
 #include "data/uKvIB.h"
 #include "data/uIBXUtils.h"
+#include "data/uKvChecksum.h"
 #include "data/uKvDbErrors.h"
 #include "data/uKvSql.h"
 #include "kit/db/Error.h"
@@ -37,18 +38,6 @@ private:
     int m_reference;
     int m_next = 0;
 };
-
-// One 64-bit FNV-1a step over the bytes of a value.
-template <class T>
-void mix(quint64& hash, const T& value)
-{
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) {
-        hash ^= b;
-        hash *= 1099511628211ull;
-    }
-}
 
 // The lots table holds the program's lots; any other table its polygons.
 QString subject(const QString& T)
@@ -255,14 +244,14 @@ void TKvIBStorage::SaveEntity(const QString& T, gis::VectorEntity& Entity)
 quint64 TKvIBStorage::GeometryChecksum(const gis::Vector& Points, const gis::Parts& Parts)
 {
     quint64 hash = 14695981039346656037ull;
-    mix(hash, qint32(Points.count()));
+    KvChecksumMix(hash, qint32(Points.count()));
     for (int i = 0; i < Points.count(); ++i) {
-        mix(hash, Points[i].x);
-        mix(hash, Points[i].y);
+        KvChecksumMix(hash, Points[i].x);
+        KvChecksumMix(hash, Points[i].y);
     }
-    mix(hash, qint32(Parts.size()));
+    KvChecksumMix(hash, qint32(Parts.size()));
     for (int start : Parts)
-        mix(hash, qint32(start));
+        KvChecksumMix(hash, qint32(start));
     return hash;
 }
 

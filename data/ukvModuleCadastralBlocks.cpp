@@ -1,4 +1,5 @@
 #include "data/ukvModuleCadastralBlocks.h"
+#include "data/uKvChecksum.h"
 #include "data/uKvDbErrors.h"
 #include "data/uKvModuleIBDB.h"
 #include "data/uKvSql.h"
@@ -62,18 +63,6 @@ void writeInTransaction(db::Database& database, Write write)
     }
 }
 
-// One 64-bit FNV-1a step over the bytes of a value.
-template <class T>
-void mix(quint64& hash, const T& value)
-{
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) {
-        hash ^= b;
-        hash *= 1099511628211ull;
-    }
-}
-
 [[noreturn]] void refuseDeleted()
 {
     throw TKvOperatorError(QStringLiteral("Квартал удалён на другом рабочем месте. Изменения не сохранены.\r"
@@ -84,13 +73,13 @@ void mix(quint64& hash, const T& value)
 quint64 blockChecksum(const QString& name, const gis::Vector& points)
 {
     quint64 hash = 14695981039346656037ull;
-    mix(hash, qint32(name.size()));
+    KvChecksumMix(hash, qint32(name.size()));
     for (QChar c : name)
-        mix(hash, c.unicode());
-    mix(hash, qint32(points.count()));
+        KvChecksumMix(hash, c.unicode());
+    KvChecksumMix(hash, qint32(points.count()));
     for (int i = 0; i < points.count(); ++i) {
-        mix(hash, points[i].x);
-        mix(hash, points[i].y);
+        KvChecksumMix(hash, points[i].x);
+        KvChecksumMix(hash, points[i].y);
     }
     return hash;
 }

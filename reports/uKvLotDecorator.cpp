@@ -307,7 +307,7 @@ gis::Box TKvBaseLotDecorator::GetExtent()
     return box;
 }
 
-void TKvBaseLotDecorator::Build()
+gis::Layer& TKvBaseLotDecorator::OutlinedTargetLayer()
 {
     if (!GIS)
         throw forms::Error(NoLayerMessage);
@@ -315,6 +315,12 @@ void TKvBaseLotDecorator::Build()
         GIS->open();
     gis::Layer& layer = TargetLayer();
     AddOutline(layer);
+    return layer;
+}
+
+void TKvBaseLotDecorator::Build()
+{
+    gis::Layer& layer = OutlinedTargetLayer();
     if (!Entity)
         return;
     AddPointMarkers(*Entity, layer, *Points);
@@ -324,12 +330,7 @@ void TKvBaseLotDecorator::Build()
 
 void TKvBaseLotDecorator::Rebuild()
 {
-    if (!GIS)
-        throw forms::Error(NoLayerMessage);
-    if (!GIS->isActive())
-        GIS->open();
-    gis::Layer& layer = TargetLayer();
-    AddOutline(layer);
+    gis::Layer& layer = OutlinedTargetLayer();
     for (TKvEzScene* scene : {Points.get(), static_cast<TKvEzScene*>(LineLabels.get()),
              static_cast<TKvEzScene*>(PointLabels.get()), static_cast<TKvEzScene*>(UserText.get())})
         PutSceneIntoLayer(*scene, layer);

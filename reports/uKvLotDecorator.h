@@ -95,6 +95,9 @@ public:
     // --- for the decorators built on this one
     // The layer named by the parameter LayerNameParam; NoLayerMessage when the map has none.
     gis::Layer& TargetLayer();
+    // The target layer with the lot's outline added; the map opened first. Throws the
+    // no-layer message without a map.
+    gis::Layer& OutlinedTargetLayer();
     // A marker circle of the current point size and fill about Centre.
     std::unique_ptr<gis::Entity> MakeMarker(const gis::Point& Centre) const;
     // Sets a brush by a fill code (any other code leaves it as it is).

@@ -53,16 +53,7 @@ std::unique_ptr<forms::XmlElement> ReadReportDocument(QIODevice& Stream, int Rep
 {
     std::unique_ptr<forms::XmlElement> document = forms::readXmlFragment(Stream.readAll());
     // The type check is the one the lot card routes by.
-    const forms::XmlElement* system = document->firstChild(kSystem);
-    if (!system)
-        throw EKvReportFormatError();
-    qint64 type = 0;
-    try {
-        type = system->attributeInt(QStringLiteral("reptype"), 0);
-    } catch (const forms::ConvertError&) {
-        throw EKvReportFormatError();
-    }
-    if (type != ReportType)
+    if (ReportDocumentType(*document) != ReportType)
         throw EKvReportTypeError(ReportName);
     return document;
 }

@@ -5,18 +5,21 @@
 
 const QString EKvReportFormatError::kMessage = QStringLiteral("Неверный формат отчета!");
 
-int ReadReportType(const QByteArray& Text)
+qint64 ReportDocumentType(const forms::XmlElement& Document)
 {
-    const std::unique_ptr<forms::XmlElement> document = forms::readXmlFragment(Text);
-    const forms::XmlElement* system = document->firstChild(QStringLiteral("system"));
+    const forms::XmlElement* system = Document.firstChild(QStringLiteral("system"));
     if (!system)
         throw EKvReportFormatError();
-    qint64 type = 0;
     try {
-        type = system->attributeInt(QStringLiteral("reptype"), 0);
+        return system->attributeInt(QStringLiteral("reptype"), 0);
     } catch (const forms::ConvertError&) {
         throw EKvReportFormatError();
     }
+}
+
+int ReadReportType(const QByteArray& Text)
+{
+    const qint64 type = ReportDocumentType(*forms::readXmlFragment(Text));
     if (type < std::numeric_limits<int>::min() || type > std::numeric_limits<int>::max())
         throw EKvReportFormatError();
     return int(type);

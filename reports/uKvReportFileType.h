@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace forms {
+class XmlElement;
+}
+
 // A report file that is not one.
 class EKvReportFormatError : public forms::Error {
 public:
@@ -17,5 +21,8 @@ public:
 // that is no XML and EKvReportFormatError when there is no top-level `system` or its
 // `reptype` is no 32-bit integer.
 int ReadReportType(const QByteArray& Text);
+// The `reptype` of a read document (0 without one); EKvReportFormatError when it has no
+// top-level `system` or the attribute is no integer.
+qint64 ReportDocumentType(const forms::XmlElement& Document);
 // The same for a file; a file that cannot be read throws forms::Error.
 int ReadReportFileType(const QString& FileName);
