@@ -1,4 +1,5 @@
 #include "RtfFixtures.h"
+#include "tests/support/RunTool.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,17 +20,7 @@ QString sourceDir()
     return QString::fromLocal8Bit(root.isEmpty() ? QByteArray(KV_SOURCE_ROOT) : root) + QStringLiteral("/tests/kit/rtf/data");
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
-        throw std::runtime_error(("cannot run " + program).toStdString());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error((program + " failed: " + QString::fromUtf8(process.readAllStandardError())).toStdString());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+QString run(const QString& program, const QStringList& arguments) { return testsupport::runTool(program, arguments); }
 
 QStringList officeArguments()
 {
